@@ -1,0 +1,56 @@
+// A connection to the shared Firebird database through the engine's own C++ interface.
+#pragma once
+
+#include "ConnectionConfig.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+class Query;
+
+// Two roles, as the window uses them:
+//  Reading (SQLConnection1): every select runs in one long-lived read-committed, record-version, read-only
+//    transaction (each statement sees what others committed before it ran); every other statement runs in a
+//    short read-committed transaction of its own, committed at once.
+//  Writing (SQLConnection2): explicit transactions (read committed, wait on locks) by startTransaction();
+//    a statement run outside one is committed at once.
+// Prepared statements are cached per statement text and reused for the life of the attachment.
+class Connection {
+public:
+    enum class Role { Reading, Writing };
+
+    Connection(const QString& name, Role role);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const;
+    Role role() const;
+
+    // Called at each connect to get the parameters (the Velmar entry is read anew every time).
+    void setParamsSource(std::function<ConnectionParams()> source);
+    void open();               // no-op when connected; DbError when the database cannot be reached
+    void close();              // rolls back an open explicit transaction
+    bool isConnected() const;
+
+    void startTransaction();   // Writing only; DbError if one is active
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Creates a database file (tests, setup): UTF8, page size 8192, dialect 3.
+    static void createDatabase(const ConnectionParams& params);
+    // Runs a script of statements separated by ';' lines (the schema); each committed.
+    void executeScript(const QString& script);
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace data

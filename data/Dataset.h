@@ -1,0 +1,136 @@
+// The in-memory cached dataset on which the window's rules hang: rows, a cursor, states, events and field validation.
+#pragma once
+
+#include "Field.h"
+#include "Provider.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace data {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+// Rows are kept in memory. Changes stay cached until applyUpdates() (or are dropped by cancelUpdates()).
+// Errors are exceptions: DatasetError / ConversionError for misuse and bad values, DbError from the provider,
+// Abort (silent) or any Error thrown by an event handler, which abandons the operation and leaves the dataset as
+// before it (state and cursor unchanged).
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // --- Definition (while inactive) ---------------------------------------------------------------
+    // A fixed field list: open() maps these names (case-insensitive) onto the cursor's columns, ignores extra
+    // columns, and fails with DatasetError "Field '<NAME>' not found" when a data field is missing.
+    // Without a fixed list the fields are the cursor's columns.
+    Field& addField(const FieldDef& def);
+    void setFieldDefs(const QList<FieldDef>& defs);
+    void clearFields();
+    int fieldCount() const;
+    Field& field(int index) const;
+    Field* findField(const QString& name) const;   // case-insensitive; nullptr when absent
+    Field& fieldByName(const QString& name) const;  // DatasetError "<dataset>: Field '<name>' not found"
+    QStringList fieldNames() const;
+
+    void setProvider(std::shared_ptr<Provider> provider);
+    void setCommandText(const QString& sql);   // the statement run by open()
+    QString commandText() const;
+    // 0 or negative: fetch every row at open. N > 0: fetch N rows at open and N more whenever the cursor or a view
+    // moves past the last fetched row (fetchMore()); recordCount() counts the rows fetched so far.
+    void setPacketRecords(int count);
+    int packetRecords() const;
+    bool canFetchMore() const;
+    void fetchMore();
+    void fetchAll();
+
+    // --- Opening ------------------------------------------------------------------------------------
+    void open();    // beforeOpen, fetch, state browse, cursor on the first row, afterOpen, afterScroll
+    void close();   // drops rows and cached changes; state inactive
+    bool isActive() const;
+    // Fills the dataset from memory as open() would from a provider (the dataset-file reader, copies, tests).
+    void openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows);
+    // Copies every row of another dataset (same field names; missing ones stay empty) as unchanged rows.
+    void copyRowsFrom(const Dataset& other);
+
+    DatasetState state() const;
+    bool isEditing() const { return state() == DatasetState::Edit || state() == DatasetState::Insert; }
+    bool isModified() const;   // the record being edited or inserted has had a field assigned
+    bool isReadOnly() const;
+    void setReadOnly(bool readOnly);
+
+    // --- Cursor (each move first settles an edited record: post when modified, else cancel) ----------
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool bof() const;   // the last move tried to go before the first row, or the list is empty
+    bool eof() const;   // the last move tried to go past the last row, or the list is empty
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const;          // 1-based position of the current row; 0 when empty
+    void setRecNo(int recNo);   // moves the cursor (settling the edited record first)
+    // Moves to the first row whose field equals value (text: exact, case-sensitive, whole value; numbers by value).
+    // Returns false and leaves the cursor when no row matches.
+    bool locate(const QString& fieldName, const QVariant& value);
+    // Reads a field of any row without moving the cursor (views, aggregates, exports).
+    QVariant valueAt(int row, int fieldIndex) const;   // row is 0-based
+
+    // --- Editing --------------------------------------------------------------------------------------
+    void append();   // settle, new row at the end: onNewRecord, state insert (not modified), afterInsert
+    void insert();   // the same, before the current row
+    void edit();     // beforeEdit, state edit; nothing when already editing; DatasetError on an empty list
+    void post();     // DatasetError "<dataset>: Dataset not in edit or insert mode" unless editing; required
+                     // check; beforePost; store; state browse; afterPost
+    void cancel();   // drops the edit buffer (a new row disappears); state browse; afterCancel; afterScroll
+    void deleteRecord();   // beforeDelete (an inserted row being edited is just cancelled); remove; afterDelete
+    void cancelUpdates();  // forgets every cached change: rows as read at open
+    void applyUpdates(int maxErrors = 0);  // hands cached changes to the provider; on success they become the base
+    int changeCount() const;
+
+    // --- Aggregates ----------------------------------------------------------------------------------
+    // The value of an aggregate field over all rows (the record being edited counts with its buffer values);
+    // null when no row has a value.
+    QVariant aggregateValue(const QString& fieldName) const;
+
+    // --- Controls ------------------------------------------------------------------------------------
+    // While disabled, dataChanged / scrolled notifications are held back; enabling sends one dataChanged(nullptr).
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // --- Events (a before-event refuses by throwing) -------------------------------------------------
+    std::function<void(Dataset&)> beforeOpen, afterOpen;
+    std::function<void(Dataset&)> onNewRecord, afterInsert;
+    std::function<void(Dataset&)> beforeEdit, afterEdit;
+    std::function<void(Dataset&)> beforePost, afterPost;
+    std::function<void(Dataset&)> beforeCancel, afterCancel;
+    std::function<void(Dataset&)> beforeDelete, afterDelete;
+    std::function<void(Dataset&)> beforeScroll, afterScroll;
+    std::function<void(Dataset&)> onCalcFields;   // assigns the calculated fields of the record being computed
+
+    // A text dump for the scripted driver: one JSON object {"dataset":..,"state":..,"rows":[{..}]} with every
+    // row, every field by name with its stored value (numbers as JSON numbers, empty as null).
+    Q_INVOKABLE QString dumpJson() const;
+
+signals:
+    void stateChanged();
+    void dataChanged(data::Field* field);   // nullptr: the record or the whole list changed
+    void scrolled();                        // the cursor moved to another row
+    void rowsChanged();                     // rows were added, removed or refetched
+
+private:
+    friend class Field;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+const char* stateName(DatasetState state);
+
+} // namespace data
