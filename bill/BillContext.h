@@ -1,0 +1,30 @@
+// What the bill rules share: the header and line datasets, the statements, the settings and the messages seam.
+// The window owns everything here; rule objects keep a reference to the context and never own.
+#pragma once
+
+#include "bill/Settings.h"
+
+namespace data {
+class Connection;
+class Dataset;
+class Query;
+}
+namespace frame {
+class Messages;
+}
+
+namespace bill {
+
+struct BillContext {
+    data::Dataset* master = nullptr;     // CDS_SaleMaster over ADMINISTER_MASTER
+    data::Dataset* lines = nullptr;      // CDS_SaleSub over ADMINISTER_SUB (the current bill's lines)
+    data::Connection* reading = nullptr; // SQLConnection1
+    data::Connection* writing = nullptr; // SQLConnection2
+    data::Query* query1 = nullptr;       // SQLQuery1 (reading)
+    data::Query* query2 = nullptr;       // SQLQuery2 (reading)
+    frame::Messages* messages = nullptr;
+    HostSettings host;
+    SalesParameters params;
+};
+
+} // namespace bill
