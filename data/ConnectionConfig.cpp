@@ -1,1 +1,166 @@
-// placeholder
+// Reads the connection entry that the host installation keeps in its dbxconnections.ini.
+#include "ConnectionConfig.h"
+
+#include "Codepage950.h"
+#include "Errors.h"
+#include "FirebirdEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSettings>
+#include <QStringDecoder>
+
+namespace data {
+
+namespace {
+
+const char* const kConnectionFileName = "dbxconnections.ini";
+const char* const kDefaultEmbeddedUser = "SYSDBA";
+const char* const kKeyDatabase = "Database";
+const char* const kKeyUserName = "User_Name";
+const char* const kKeyPassword = "Password";
+const char* const kKeyDialect = "SQLDialect";
+
+// Problems, each shown after the file's name. None of them may ever carry the password.
+const char* const kFileNotFound = "connection file not found";
+const char* const kCannotRead = "connection file cannot be read";
+const char* const kNoEntry = "no connection entry '%1'";
+const char* const kNoDatabase = "connection entry '%1' names no Database";
+const char* const kBadDialect = "connection entry '%1' has the invalid SQLDialect '%2'";
+
+[[noreturn]] void fail(const QString& file, const QString& problem)
+{
+    throw FileError(QStringLiteral("%1: %2").arg(file, problem));
+}
+
+// The host writes the file with the platform's plain profile rules: no escapes, ';' starts a comment only at the
+// start of a line, one pair of enclosing quotes is dropped, the first occurrence of a key counts. Qt's own INI
+// format would cut a password at ';', split a path at ',' and eat backslashes, so the file is read with these rules
+// and only the look-up is left to QSettings.
+QString decodeProfile(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return cp950::decode(bytes);   // an older host writes the file in its ANSI code page
+}
+
+QString unquoted(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool readProfile(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QString text = decodeProfile(device.readAll());
+    QString section;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.front() == QLatin1Char(';'))
+            continue;
+        if (line.front() == QLatin1Char('[')) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString();
+            // QSettings reads '/' as a group separator; such a name cannot be one of our entries anyway.
+            section.replace(QLatin1Char('/'), QLatin1Char('_'));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (section.isEmpty() || equals <= 0)
+            continue;
+        QString key = line.left(equals).trimmed().toString();
+        key.replace(QLatin1Char('/'), QLatin1Char('_'));
+        const QString path = section + QLatin1Char('/') + key;
+        if (!map.contains(path))
+            map.insert(path, unquoted(line.mid(equals + 1).toString()));
+    }
+    return true;
+}
+
+bool writeProfile(QIODevice&, const QSettings::SettingsMap&)
+{
+    return false;   // the module never writes the host's connection file
+}
+
+QSettings::Format profileFormat()
+{
+    // Section and key names are matched without regard to case, as the host does.
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readProfile, writeProfile, Qt::CaseInsensitive);
+    return format;
+}
+
+bool isServerForm(const QString& database)
+{
+    return !database.startsWith(QLatin1Char('/')) && database.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+bool ConnectionParams::isEmbedded() const
+{
+    return !isServerForm(database);
+}
+
+ConnectionParams loadConnectionParams(const QString& iniPath, const QString& name)
+{
+    const QFileInfo info(iniPath);
+    if (!info.isFile())
+        fail(iniPath, QString::fromLatin1(kFileNotFound));
+
+    QSettings settings(iniPath, profileFormat());
+    if (settings.status() != QSettings::NoError)
+        fail(iniPath, QString::fromLatin1(kCannotRead));
+
+    bool found = false;
+    for (const QString& group : settings.childGroups())
+        found = found || group.compare(name, Qt::CaseInsensitive) == 0;
+    if (!found)
+        fail(iniPath, QString::fromLatin1(kNoEntry).arg(name));
+
+    const auto entry = [&](const char* key) {
+        return settings.value(name + QLatin1Char('/') + QLatin1String(key)).toString();
+    };
+
+    ConnectionParams params;
+    params.database = entry(kKeyDatabase);
+    if (params.database.isEmpty())
+        fail(iniPath, QString::fromLatin1(kNoDatabase).arg(name));
+    if (!isServerForm(params.database) && QDir::isRelativePath(params.database))
+        params.database = QDir::cleanPath(info.absoluteDir().absoluteFilePath(params.database));
+
+    params.userName = entry(kKeyUserName);
+    params.password = entry(kKeyPassword);
+
+    const QString dialect = entry(kKeyDialect);
+    if (!dialect.isEmpty()) {
+        bool ok = false;
+        params.dialect = dialect.toInt(&ok);
+        if (!ok || params.dialect < 1 || params.dialect > 3)
+            fail(iniPath, QString::fromLatin1(kBadDialect).arg(name, dialect));
+    }
+
+    // An installation may keep the credentials out of the file altogether.
+    if (!qEnvironmentVariableIsEmpty("ISC_USER"))
+        params.userName = qEnvironmentVariable("ISC_USER");
+    if (!qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
+        params.password = qEnvironmentVariable("ISC_PASSWORD");
+    if (params.userName.isEmpty() && params.isEmbedded())
+        params.userName = QString::fromLatin1(kDefaultEmbeddedUser);
+    return params;
+}
+
+QString connectionFilePath()
+{
+    return QDir(hostProgramFolder()).filePath(QString::fromLatin1(kConnectionFileName));
+}
+
+} // namespace data
