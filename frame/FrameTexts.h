@@ -1,0 +1,37 @@
+// Captions and messages of the base maintenance window, exactly as the user sees them.
+#pragma once
+
+namespace frame::texts {
+
+inline constexpr const char* kNoRight = "權限不足...!";
+
+inline constexpr const char* kStateBrowse = "資料檢視狀態...";
+inline constexpr const char* kStateEdit = "資料編輯狀態...";
+inline constexpr const char* kStateInsert = "資料新增狀態...";
+
+inline constexpr const char* kNew = "新增F5";
+inline constexpr const char* kDelete = "刪除F6";
+inline constexpr const char* kEdit = "修改F7";
+inline constexpr const char* kSave = "儲存F8";
+inline constexpr const char* kCancel = "還原F9";
+inline constexpr const char* kRefresh = "更新";
+inline constexpr const char* kFirst = "首筆";
+inline constexpr const char* kPrior = "前筆";
+inline constexpr const char* kNext = "次筆";
+inline constexpr const char* kLast = "末筆";
+inline constexpr const char* kSearch = "查詢F1";
+inline constexpr const char* kPrint = "列印F2";
+inline constexpr const char* kClose = "關閉";
+
+inline constexpr const char* kFirstHint = "首筆記錄";
+inline constexpr const char* kPriorHint = "前筆記錄";
+inline constexpr const char* kNextHint = "次筆記錄";
+inline constexpr const char* kLastHint = "末筆記錄";
+
+// Titles of the message boxes.
+inline constexpr const char* kInformationTitle = "訊息";
+inline constexpr const char* kWarningTitle = "警告";
+inline constexpr const char* kConfirmTitle = "確認";
+inline constexpr const char* kErrorTitle = "錯誤";
+
+} // namespace frame::texts
