@@ -2,8 +2,10 @@
 #pragma once
 
 #include "bill/BillContext.h"
+#include "bill/lines/LineQueries.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -17,6 +19,8 @@ QList<data::FieldDef> lineFieldDefs();
 
 // Hangs the line rules on the context's line list (its fields must be lineFieldDefs()): every column validation,
 // onNewRecord (new-line defaults), beforePost (posting checks), afterPost/afterDelete (totals), onCalcFields.
+// It also hooks beforeEdit and beforeDelete of the line list, and chains onto onChange of the header's TAX_KIND
+// (a handler set there before attach() keeps running first).
 // The window creates one after both datasets exist and keeps it for its life.
 class LineRules {
 public:
@@ -26,8 +30,17 @@ public:
     LineRules& operator=(const LineRules&) = delete;
 
     void attach();
-    // Recomputes TOTAL_AMT, TOTAL_TAX and TOTAL_MONEY of the header from the lines and its TAX_KIND.
+    // Recomputes TOTAL_AMT, TOTAL_TAX and TOTAL_MONEY of the header from the lines and its TAX_KIND
+    // (only while the header is edited or inserted).
     void recomputeTotals();
+    // The tax-kind group's change: recomputes when the header is edited or inserted and has lines.
+    void taxKindChanged();
+
+    // The code-type group `bsSkinRadioGroup1` (item 3, "不分碼", until the user chooses).
+    void setCodeType(CodeType type);
+    CodeType codeType() const;
+    // Run after "商品代號輸入錯誤..!": the grid moves its cell cursor one column to the left.
+    void setCodeNotFoundHandler(std::function<void()> handler);
 
 private:
     struct Impl;

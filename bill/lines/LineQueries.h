@@ -1,0 +1,65 @@
+// The look-ups of the line rules: one kept statement per question, every keyed value bound as a parameter.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace data {
+class Connection;
+class Query;
+}
+
+namespace bill {
+
+// One row of a look-up, columns by upper-case name; a column the row lacks reads empty.
+class LookupRow {
+public:
+    QVariant value(const QString& column) const { return m_values.value(column.toUpper()); }
+    QString text(const QString& column) const;
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    void set(const QString& column, const QVariant& value) { m_values.insert(column.toUpper(), value); }
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+// Which PRODUCT codes a typed code is compared with under the code-and-pack-barcode scheme (the code-type group).
+enum class CodeType { ProdId = 0, ProdId2 = 1, Barcode = 2, Any = 3 };
+
+// The statements are prepared once on the reading connection (its cache keeps them by text) and reused for every
+// line, so their texts never change; only parameters do.
+class LineQueries {
+public:
+    explicit LineQueries(data::Connection& reading);
+    ~LineQueries();
+
+    // PRODUCT rows (all columns); the first row the database returns.
+    std::optional<LookupRow> productByCode(CodeType type, const QString& code);
+    std::optional<LookupRow> productByPack1Barcode(const QString& code);
+    std::optional<LookupRow> productByPack2Barcode(const QString& code);
+    std::optional<LookupRow> productById(const QString& prodId);
+    std::optional<LookupRow> productByIdOrBarcode(const QString& code);
+    // PROD_SALE by sales barcode.
+    std::optional<LookupRow> salesBarcode(const QString& code);
+    // STORY_SAL.U_PRICE of the customer for the product (row found even when the price is empty).
+    std::optional<LookupRow> historyPrice(const QString& custId, const QString& prodId);
+    // PSALE_SUB.sec_dis for the code on the date, latest ini_date first.
+    std::optional<LookupRow> secondDiscount(const QString& code, const QString& billDate);
+    // CUST_PDCLASS_DIS.DISCOUNT of the customer for the class of the product whose PROD_ID is the code.
+    std::optional<LookupRow> classDiscount(const QString& custId, const QString& code);
+    // INPROMOTION_SUB row (PSALE_FLAG, PSALE_PRICE, SP_COST) of a promotion running on the date for the code.
+    std::optional<LookupRow> promotion(const QString& code, const QString& billDate);
+    // STORE_QTY.NOW_QTY of the product in the warehouse.
+    std::optional<LookupRow> stockOnHand(const QString& prodId, const QString& stockId);
+    // PRODUCT.AVG_COST.
+    std::optional<LookupRow> averageCost(const QString& prodId);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace bill

@@ -1,0 +1,38 @@
+// The user-visible texts of the bill lines: grid titles, menu captions and the rules' messages.
+#pragma once
+
+#include <QString>
+
+namespace bill::linetexts {
+
+// Messages of the line rules.
+inline const QString CodeNotFound = QStringLiteral("商品代號輸入錯誤..!");
+inline const QString BarcodeNotFound = QStringLiteral("條碼不存在..!");
+inline const QString StockShort = QStringLiteral("庫存量不足");
+inline const QString BelowCost = QStringLiteral("售價低於成本..!");
+inline const QString ConfirmDeleteLine = QStringLiteral("確定刪除該筆資料.  Exit now?");
+
+// The dataset layer's own texts for the two conversion failures the resolution reproduces.
+inline QString invalidFieldValue(const QString& label)
+{
+    return QStringLiteral("Invalid value for field '%1'").arg(label);
+}
+inline const QString NullIntoDouble = QStringLiteral("Could not convert variant of type (Null) into type (Double)");
+
+// Line menu.
+inline const QString MenuNewLine = QStringLiteral("新增明細");
+inline const QString MenuDeleteLine = QStringLiteral("刪除明細");
+inline const QString MenuCancelEdit = QStringLiteral("取消編輯");
+
+// Code search menu (its searches belong to the search dialogs).
+inline const QString MenuSearchSingle = QStringLiteral("單品查詢");
+inline const QString MenuSearchPack = QStringLiteral("包裝查詢");
+
+// Code-type group below the grid.
+inline const QString CodeTypeCaption = QStringLiteral("商品選擇");
+inline const QString CodeTypeProdId = QStringLiteral("商品編號");
+inline const QString CodeTypeProdId2 = QStringLiteral("第二代碼");
+inline const QString CodeTypeBarcode = QStringLiteral("國際條碼");
+inline const QString CodeTypeAny = QStringLiteral("不分碼");
+
+} // namespace bill::linetexts

@@ -1,0 +1,128 @@
+// The edges of a line's life in the line list: new-line defaults, its position, and the checks run when it is
+// stored (amount rounding, base quantities and unit price, price ratio, stock and cost).
+#include "bill/lines/Posting.h"
+
+#include "bill/BillContext.h"
+#include "bill/lines/LineFields.h"
+#include "bill/lines/LineQueries.h"
+#include "bill/lines/LineTexts.h"
+#include "data/Dataset.h"
+#include "data/Errors.h"
+#include "frame/Messages.h"
+
+#include <QDate>
+
+namespace bill {
+
+namespace {
+
+enum ProdCode { ByCodeAndPack = 0, BySalesBarcode = 1 };
+enum TotalKind { Unrounded = 0, Rounded = 1 };
+constexpr int StockRefuses = 2;
+constexpr int CostWarns = 1;
+constexpr int CostRefuses = 2;
+
+} // namespace
+
+using numbers::ext;
+
+Posting::Posting(BillContext& context, LineFields& fields, LineQueries& queries)
+    : m_context(context), f(fields), m_queries(queries)
+{
+}
+
+QString Posting::nextKeyInTime()
+{
+    // KEYINTIME is the only order of a bill's lines once reloaded, and it is compared as text: the milliseconds
+    // are therefore written with three digits, and lines keyed within the same millisecond (imports, multi-picks)
+    // are kept apart by one millisecond each.
+    QTime now = QTime::currentTime();
+    if (m_lastKeyTime.isValid() && now <= m_lastKeyTime && now.msecsTo(m_lastKeyTime) < 1000
+        && m_lastKeyTime < QTime(23, 59, 59, 999))
+        now = m_lastKeyTime.addMSecs(1);
+    m_lastKeyTime = now;
+    return now.toString(QStringLiteral("hh:mm:ss zzz"));
+}
+
+void Posting::CDS_SaleSubNewRecord(data::Dataset&)
+{
+    data::Dataset& master = *m_context.master;
+    const auto header = [&](const char* name) -> data::Field& { return master.fieldByName(QString::fromLatin1(name)); };
+    f.MASTERBILLID.setValue(header("MASTERBILLID").value());
+    f.STORE_ID.setValue(header("STORE_ID").value());
+    f.CHG_DATE.setAsString(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    f.CHG_USER.setAsString(m_context.host.userId);
+    f.STOCK_ID.setValue(header("STOCK_ID").value());
+    f.KEYINTIME.setAsString(nextKeyInTime());
+    f.SOURCEID.setValue(header("SOURCEID").value());
+    f.V_QTY.setAsFloat(1);
+    f.PACK_QTY.setAsFloat(1);
+    const data::Field& discount = header("U_DIS");
+    f.U_DIS.setAsFloat(discount.isNull() ? 100 : discount.asFloat());
+    f.V_GIVE_QTY.setAsFloat(0);
+    f.GIVE_QTY.setAsFloat(0);
+}
+
+void Posting::CDS_SaleSubCalcFields(data::Dataset& lines)
+{
+    f.RECID.setAsInteger(lines.recNo());
+}
+
+void Posting::setBaseQuantities(numbers::Extended factor)
+{
+    f.QTY.setAsFloat(numbers::product(ext(f.V_QTY.value()), factor));
+    f.GIVE_QTY.setAsFloat(numbers::product(ext(f.V_GIVE_QTY.value()), factor));
+    const double qty = f.QTY.asFloat();
+    f.U_PRICE.setAsFloat(qty == 0 ? 0 : numbers::quotient(ext(f.AMT.value()), qty));
+}
+
+void Posting::CDS_SaleSubBeforePost(data::Dataset& lines)
+{
+    const SalesParameters& params = m_context.params;
+    if (params.totalKind == Unrounded)
+        f.AMT.setAsFloat(numbers::product(ext(f.V_QTY.value()), ext(f.V_PRICE.value())));
+    else if (params.totalKind == Rounded)
+        f.AMT.setAsFloat(static_cast<double>(numbers::roundHalfEven(ext(f.V_QTY.value()) * ext(f.V_PRICE.value()))));
+
+    if (params.prodCode == ByCodeAndPack) {
+        if (f.PROD_ID.asString().isEmpty()) {
+            // A line whose code found no product is not kept: the user sees the line vanish, no message.
+            lines.cancel();
+            throw data::Abort();
+        }
+        const numbers::UnitNames names{f.UNITNAME.asString(), f.PACK1_NAME.asString(), f.PACK2_NAME.asString(),
+                                       ext(f.PACK1_QTY.value()), ext(f.PACK2_QTY.value())};
+        if (const auto factor = numbers::unitFactor(f.V_UNIT.asString(), names))
+            setBaseQuantities(*factor);
+        f.DISCOUNT.setAsString(numbers::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
+    } else if (params.prodCode == BySalesBarcode) {
+        setBaseQuantities(ext(f.PACK_QTY.value()));
+        f.DISCOUNT.setAsString(numbers::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
+    }
+
+    // Both look-ups run on every posting, whatever the settings, and see the stock as committed right now.
+    const QString prodId = f.PROD_ID.asString();
+    const auto stock = m_queries.stockOnHand(prodId, f.STOCK_ID.asString());
+    if (params.lowerQty == StockRefuses) {
+        // No stock row, or an empty quantity, is less than any quantity.
+        const bool covered = stock && !stock->isNull(QStringLiteral("NOW_QTY"))
+                             && f.QTY.asFloat() <= stock->value(QStringLiteral("NOW_QTY")).toDouble();
+        if (!covered) {
+            m_context.messages->warning(linetexts::StockShort);
+            throw data::Abort();
+        }
+    }
+
+    const auto cost = m_queries.averageCost(prodId);
+    if (params.lowerCost != CostWarns && params.lowerCost != CostRefuses)
+        return;
+    if (!cost || cost->isNull(QStringLiteral("AVG_COST")))
+        return;
+    if (f.U_PRICE.asFloat() >= cost->value(QStringLiteral("AVG_COST")).toDouble())
+        return;
+    m_context.messages->warning(linetexts::BelowCost);
+    if (params.lowerCost == CostRefuses)
+        throw data::Abort();
+}
+
+} // namespace bill

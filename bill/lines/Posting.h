@@ -1,0 +1,39 @@
+// The edges of a line's life in the line list: new-line defaults, its position, and the checks run when it is
+// stored (amount rounding, base quantities and unit price, price ratio, stock and cost).
+#pragma once
+
+#include "bill/lines/Numbers.h"
+
+#include <QTime>
+
+namespace data {
+class Dataset;
+}
+
+namespace bill {
+
+struct BillContext;
+struct LineFields;
+class LineQueries;
+
+class Posting {
+public:
+    Posting(BillContext& context, LineFields& fields, LineQueries& queries);
+
+    void CDS_SaleSubNewRecord(data::Dataset& lines);
+    void CDS_SaleSubCalcFields(data::Dataset& lines);
+    // Throws data::Abort after its message to refuse the line; a line without a product under the code scheme is
+    // dropped without a message.
+    void CDS_SaleSubBeforePost(data::Dataset& lines);
+
+private:
+    void setBaseQuantities(numbers::Extended factor);
+    QString nextKeyInTime();
+
+    BillContext& m_context;
+    LineFields& f;
+    LineQueries& m_queries;
+    QTime m_lastKeyTime;
+};
+
+} // namespace bill
