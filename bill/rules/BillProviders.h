@@ -1,0 +1,45 @@
+// Where the bill list and the line list read their rows from; neither writes: bills are written by the save.
+#pragma once
+
+#include "data/Provider.h"
+
+#include <QString>
+#include <memory>
+
+namespace data {
+class Connection;
+class SqlProvider;
+}
+
+namespace bill {
+
+// The lines of one bill, ordered by KEYINTIME; the bill's number is bound as a parameter, never pasted into the text.
+class BillLinesProvider : public data::Provider {
+public:
+    explicit BillLinesProvider(data::Connection& reading);
+    static QString commandText();   // the constant statement; the dataset's command text is ignored
+    void setBillNumber(const QString& number) { m_number = number; }
+    const QString& billNumber() const { return m_number; }
+    std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
+    // The save writes lines itself; applying only settles the list's cache.
+    void apply(const QList<data::RowChange>& changes) override;
+
+private:
+    data::Connection& m_reading;
+    QString m_number;
+};
+
+// The bill list: reads through the layout's statement. The save and the delete have written every change already,
+// so applying the cached changes (after a delete) only settles the list's cache and never writes a header twice.
+class BillListProvider : public data::Provider {
+public:
+    explicit BillListProvider(data::Connection& reading);
+    ~BillListProvider() override;
+    std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
+    void apply(const QList<data::RowChange>& changes) override;
+
+private:
+    std::unique_ptr<data::SqlProvider> m_reader;
+};
+
+} // namespace bill

@@ -1,0 +1,57 @@
+// Posting, saving, deleting and cancelling a bill: the header's before-post checks and completion, the save that
+// replaces the stored bill whole in one transaction, the delete with its confirmation, and the cancel.
+#pragma once
+
+#include "bill/BillContext.h"
+
+#include <QStringList>
+
+namespace data {
+class Dataset;
+class Query;
+}
+
+namespace bill {
+
+class BillNumbering;
+class HeaderRules;
+class HeaderView;
+
+// The ADMINISTER_SUB columns in the order the save writes them.
+QStringList storedLineColumns();
+
+class BillSaving {
+public:
+    // sqlMaster and sqlSub run on the writing connection (SQL_Master, SQL_Sub).
+    BillSaving(BillContext& context, HeaderView& view, BillNumbering& numbering, HeaderRules& header,
+               data::Query& sqlMaster, data::Query& sqlSub);
+
+    // Hangs the handlers below on the header list.
+    void attach();
+
+    // Checks and completes the header, re-posts every line, then writes the bill. Any refusal or database error
+    // abandons the post: the header stays in edit or insert state with the values it had, and nothing is stored.
+    void CDS_SaleMasterBeforePost(data::Dataset& master);
+    void CDS_SaleMasterAfterPost(data::Dataset& master);
+    void CDS_SaleMasterBeforeDelete(data::Dataset& master);
+    void CDS_SaleMasterAfterDelete(data::Dataset& master);
+    void CDS_SaleMasterAfterCancel(data::Dataset& master);
+
+private:
+    [[noreturn]] void refuse(const QString& message);
+    void settleEditedLine();
+    bool hasStoredLine() const;
+    void repostLines(data::Dataset& master);
+    void saveBill(data::Dataset& master);
+    void insertHeader(data::Dataset& master, const QString& accountDate);
+    void insertLine(int row, const QString& billDate, const QString& accountDate);
+
+    BillContext& m_context;
+    HeaderView& m_view;
+    BillNumbering& m_numbering;
+    HeaderRules& m_header;
+    data::Query& m_sqlMaster;
+    data::Query& m_sqlSub;
+};
+
+} // namespace bill

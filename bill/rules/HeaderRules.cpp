@@ -1,0 +1,285 @@
+// The rules of the bill header: new-bill defaults, the date, customer, salesperson and project validations,
+// the settled-bill guard, keeping the line list on the current bill, and copying a bill.
+#include "bill/rules/HeaderRules.h"
+
+#include "bill/MasterFields.h"
+#include "bill/Texts.h"
+#include "bill/rules/Amounts.h"
+#include "bill/rules/BillNumbering.h"
+#include "bill/rules/BillProviders.h"
+#include "bill/rules/HeaderView.h"
+#include "data/Dataset.h"
+#include "data/Errors.h"
+#include "data/NumberFormat.h"
+#include "data/Query.h"
+#include "frame/Messages.h"
+
+namespace bill {
+
+namespace {
+
+const QString kCustomerById = QStringLiteral("SELECT * FROM CUSTOMER WHERE CUST_ID = :CUST_ID");
+const QString kEmployeeName =
+    QStringLiteral("SELECT EMPLOYEE_NAME FROM EMPLOYEE WHERE EMPLOYEE_ID = :EMPLOYEE_ID");
+const QString kProjectName = QStringLiteral("SELECT PROJ_NAME FROM PROJ_ITEM WHERE PROJ_ID = :PROJ_ID");
+
+void set(data::Dataset& master, const char* column, const QVariant& value)
+{
+    master.fieldByName(QString::fromLatin1(column)).setValue(value);
+}
+
+// The customer's discount: an empty or non-numeric value means no discount.
+double customerDiscount(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return 100;
+    if (value.typeId() == QMetaType::QString)
+        return data::numfmt::toDouble(value.toString()).value_or(100);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? number : 100;
+}
+
+} // namespace
+
+QString billDateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+HeaderRules::HeaderRules(BillContext& context, HeaderView& view, BillNumbering& numbering, BillLinesProvider& lines)
+    : m_context(context), m_view(view), m_numbering(numbering), m_lines(lines)
+{
+}
+
+void HeaderRules::attach()
+{
+    data::Dataset& master = *m_context.master;
+    master.onNewRecord = [this](data::Dataset& d) { CDS_SaleMasterNewRecord(d); };
+    master.afterInsert = [this](data::Dataset& d) { CDS_SaleMasterAfterInsert(d); };
+    master.beforeEdit = [this](data::Dataset& d) { CDS_SaleMasterBeforeEdit(d); };
+    master.beforeOpen = [this](data::Dataset& d) { CDS_SaleMasterBeforeOpen(d); };
+    master.afterOpen = [this](data::Dataset& d) { CDS_SaleMasterAfterOpen(d); };
+    master.afterScroll = [this](data::Dataset& d) { CDS_SaleMasterAfterScroll(d); };
+    master.fieldByName(QStringLiteral("BILL_DATE")).onValidate = [this](data::Field& f) {
+        CDS_SaleMasterBILL_DATEValidate(f);
+    };
+    master.fieldByName(QStringLiteral("CUST_ID")).onValidate = [this](data::Field& f) {
+        CDS_SaleMasterCUST_IDValidate(f);
+    };
+    master.fieldByName(QStringLiteral("SALES_ID")).onValidate = [this](data::Field& f) {
+        CDS_SaleMasterSALES_IDValidate(f);
+    };
+    master.fieldByName(QStringLiteral("PROJ_ID")).onValidate = [this](data::Field& f) {
+        CDS_SaleMasterPROJ_IDValidate(f);
+    };
+}
+
+void HeaderRules::refuse(const QString& message)
+{
+    m_context.messages->warning(message);
+    throw data::Abort();
+}
+
+void HeaderRules::CDS_SaleMasterNewRecord(data::Dataset& master)
+{
+    // The date comes first: its validation puts the placeholder number in place and sets ACC_DATE.
+    set(master, "BILL_DATE", billDateText(today()));
+    set(master, "FLAG", texts::kFlagSales);
+    set(master, "STOCK_ID", m_context.host.stockId);
+    set(master, "STORE_ID", m_context.host.storeId);
+    for (const char* column : {"TOTAL_AMT", "TOTAL_TAX", "TOTAL_MONEY"})
+        set(master, column, 0.0);
+    set(master, "CHG_USER", m_context.host.userId);
+    set(master, "FR_FLAG", texts::kDeliverySelf);
+    for (const char* column : {"TOTAL_DISCOUNT", "NOW_REC", "RECED_AMT", "SURPLUS", "TOTAL_AMT", "TOTAL_TAX",
+                               "TOTAL_MONEY"})
+        set(master, column, 0.0);
+    m_view.setTerminalReadEnabled(false);
+    m_view.setProjectName(QString());
+}
+
+void HeaderRules::CDS_SaleMasterAfterInsert(data::Dataset& master)
+{
+    for (const char* column : {"TOTAL_AMT", "TOTAL_TAX", "TOTAL_MONEY"})
+        set(master, column, 0.0);
+    // A new header stands for no stored bill: its line list starts empty.
+    reloadLines();
+}
+
+void HeaderRules::CDS_SaleMasterBeforeEdit(data::Dataset& master)
+{
+    const auto amount = [&](const char* column) { return master.fieldByName(QString::fromLatin1(column)).asFloat(); };
+    const qint64 expected = outstandingAmount(amount("TOTAL_MONEY"), amount("TOTAL_DISCOUNT"), amount("NOW_REC"));
+    // Only a receipt posted against the bill from outside changes SURPLUS away from what the save stored.
+    if (amount("SURPLUS") != static_cast<double>(expected))
+        refuse(texts::kBillSettled);
+}
+
+void HeaderRules::CDS_SaleMasterBeforeOpen(data::Dataset&)
+{
+    m_headerOpened = false;
+}
+
+void HeaderRules::CDS_SaleMasterAfterOpen(data::Dataset&)
+{
+    m_headerOpened = true;
+    reloadLines();
+}
+
+void HeaderRules::CDS_SaleMasterAfterScroll(data::Dataset&)
+{
+    reloadLines();
+}
+
+void HeaderRules::reloadLines()
+{
+    data::Dataset& lines = *m_context.lines;
+    lines.close();
+    m_lines.setBillNumber(m_context.master->fieldByName(QStringLiteral("MASTERBILLID")).asString());
+    lines.setCommandText(BillLinesProvider::commandText());
+    lines.open();
+}
+
+void HeaderRules::CDS_SaleMasterBILL_DATEValidate(data::Field& field)
+{
+    data::Dataset& master = *field.dataset();
+    // An existing bill keeps its number whatever its date becomes.
+    if (master.state() != data::DatasetState::Insert)
+        return;
+    const QString date = field.asString();
+    set(master, "MASTERBILLID", texts::kNumberPlaceholder);
+    // An empty date can never be saved; it gets no counter row.
+    if (!date.isEmpty())
+        m_numbering.ensureCounterRow(date);
+    set(master, "ACC_DATE", date);
+}
+
+void HeaderRules::CDS_SaleMasterCUST_IDValidate(data::Field& field)
+{
+    data::Dataset& master = *field.dataset();
+    data::Query& query = *m_context.query1;
+    query.setSql(kCustomerById);
+    query.setParam(QStringLiteral("CUST_ID"), field.value());
+    query.open();
+    const QString custId = query.asString(QStringLiteral("CUST_ID"));
+    const QString state = query.asString(QStringLiteral("STATE"));
+    const double discount = customerDiscount(query.value(QStringLiteral("U_DIS")));
+    const QString custName = query.asString(QStringLiteral("CUST_NAME"));
+    const QString taxKind = query.asString(QStringLiteral("TAX_KIND"));
+    const QString priceFlag = query.asString(QStringLiteral("PRICE_FLAG"));
+    const QString salesId = query.asString(QStringLiteral("SALES_ID"));
+    const QString address = query.asString(QStringLiteral("FREI_ADD"));
+    const QString phone = query.asString(QStringLiteral("TEL_1"));
+    query.close();
+
+    if (custId.isEmpty()) {
+        m_view.setTerminalReadEnabled(false);
+        refuse(texts::kCustomerUnknown);
+    }
+    if (state == texts::kCustomerStoppedState)
+        refuse(texts::kCustomerStopped);
+
+    set(master, "U_DIS", discount);
+    set(master, "CUST_NAME", custName);
+    // TAX_KIND before anything that reads the tax kind; SALES_ID runs the salesperson validation.
+    set(master, "TAX_KIND", taxKind);
+    set(master, "PRICE_FLAG", priceFlag);
+    set(master, "SALES_ID", salesId);
+    set(master, "REC_MEM", custName);
+    set(master, "REC_ADD", address);
+    set(master, "REC_PHONE", phone);
+    m_view.setTerminalReadEnabled(true);
+}
+
+void HeaderRules::CDS_SaleMasterSALES_IDValidate(data::Field& field)
+{
+    data::Query& query = *m_context.query1;
+    query.setSql(kEmployeeName);
+    query.setParam(QStringLiteral("EMPLOYEE_ID"), field.value());
+    query.open();
+    const bool found = !query.eof();
+    const QString name = query.asString(QStringLiteral("EMPLOYEE_NAME"));
+    query.close();
+    // An unknown salesperson is no error here: the save refuses a bill without a salesperson name.
+    if (found)
+        set(*field.dataset(), "SALES_NAME", name);
+}
+
+QString HeaderRules::projectName(const QString& projectId)
+{
+    data::Query& query = *m_context.query1;
+    query.setSql(kProjectName);
+    query.setParam(QStringLiteral("PROJ_ID"), projectId);
+    query.open();
+    const QString name = query.asString(QStringLiteral("PROJ_NAME"));
+    query.close();
+    return name;
+}
+
+void HeaderRules::CDS_SaleMasterPROJ_IDValidate(data::Field& field)
+{
+    if (field.dataset()->state() == data::DatasetState::Browse)
+        return;
+    m_view.setProjectName(projectName(field.asString()));
+}
+
+void HeaderRules::refreshProjectName()
+{
+    data::Dataset& master = *m_context.master;
+    if (master.state() != data::DatasetState::Browse)
+        return;
+    m_view.setProjectName(projectName(master.fieldByName(QStringLiteral("PROJ_ID")).asString()));
+}
+
+bool HeaderRules::copyCurrentBill()
+{
+    data::Dataset& master = *m_context.master;
+    data::Dataset& lines = *m_context.lines;
+    if (master.state() != data::DatasetState::Browse)
+        return false;
+
+    const QStringList columns = masterColumnNames();
+    QStringList values;
+    for (const QString& column : columns)
+        values << master.fieldByName(column).asString();
+
+    QList<data::FieldDef> lineColumns;
+    QList<int> lineIndexes;
+    for (int i = 0; i < lines.fieldCount(); ++i) {
+        const data::Field& field = lines.field(i);
+        if (field.kind() != data::FieldKind::Data)
+            continue;
+        lineColumns << field.def();
+        lineIndexes << i;
+    }
+    QList<QVector<QVariant>> lineRows;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        QVector<QVariant> values;
+        for (int index : lineIndexes)
+            values << lines.valueAt(row, index);
+        lineRows << values;
+    }
+
+    master.insert();
+    m_copying = true;
+    try {
+        // In the list's column order, each through its validation as if typed: the date brings the placeholder
+        // back, the customer may refuse and end the copy there.
+        for (int i = 0; i < columns.size(); ++i)
+            master.fieldByName(columns[i]).setAsString(values[i]);
+    } catch (const data::Abort&) {
+        m_copying = false;
+        return false;
+    } catch (...) {
+        m_copying = false;
+        throw;
+    }
+    m_copying = false;
+
+    lines.close();
+    lines.openWith(lineColumns, lineRows);
+    return true;
+}
+
+} // namespace bill
