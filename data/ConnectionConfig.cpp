@@ -78,7 +78,9 @@ bool readProfile(QIODevice& device, QSettings::SettingsMap& map)
             continue;
         QString key = line.left(equals).trimmed().toString();
         key.replace(QLatin1Char('/'), QLatin1Char('_'));
-        const QString path = section + QLatin1Char('/') + key;
+        // Section and key names are matched without regard to case, as the host does; QSettings on this platform
+        // would compare them exactly, so they are kept in lower case.
+        const QString path = (section + QLatin1Char('/') + key).toLower();
         if (!map.contains(path))
             map.insert(path, unquoted(line.mid(equals + 1).toString()));
     }
@@ -92,9 +94,7 @@ bool writeProfile(QIODevice&, const QSettings::SettingsMap&)
 
 QSettings::Format profileFormat()
 {
-    // Section and key names are matched without regard to case, as the host does.
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readProfile, writeProfile, Qt::CaseInsensitive);
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readProfile, writeProfile);
     return format;
 }
 
@@ -120,14 +120,12 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
     if (settings.status() != QSettings::NoError)
         fail(iniPath, QString::fromLatin1(kCannotRead));
 
-    bool found = false;
-    for (const QString& group : settings.childGroups())
-        found = found || group.compare(name, Qt::CaseInsensitive) == 0;
-    if (!found)
+    const QString group = name.toLower();
+    if (!settings.childGroups().contains(group))
         fail(iniPath, QString::fromLatin1(kNoEntry).arg(name));
 
     const auto entry = [&](const char* key) {
-        return settings.value(name + QLatin1Char('/') + QLatin1String(key)).toString();
+        return settings.value(group + QLatin1Char('/') + QString::fromLatin1(key).toLower()).toString();
     };
 
     ConnectionParams params;

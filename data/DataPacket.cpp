@@ -41,7 +41,7 @@ const char* const kUnwritableText = "field '%1' holds a character that the file 
 const char* const kPacketName = "data packet";
 
 // Above this magnitude a double no longer holds every integer, so an i8 value would change silently.
-constexpr double kLargestExactInteger = 9007199254740992.0;   // 2^53
+constexpr qint64 kLargestExactInteger = qint64(1) << 53;
 
 enum class Kind { Text, Integer, Int64, Float, Boolean, Date, DateTime, Time };
 
@@ -158,7 +158,7 @@ std::optional<QVariant> valueFromFile(const TypeInfo& type, const QString& text)
             return std::nullopt;
         if (type.kind == Kind::Integer)
             return QVariant(int(value));
-        if (std::abs(double(value)) > kLargestExactInteger)
+        if (value > kLargestExactInteger || value < -kLargestExactInteger)
             return std::nullopt;
         return QVariant(double(value));
     }
@@ -235,7 +235,7 @@ std::optional<QString> valueToFile(const TypeInfo& type, const QVariant& value)
         if (!ok) {
             // Int64 columns are held as doubles; accept those that hold a whole number.
             const double d = value.toDouble(&ok);
-            if (!ok || !std::isfinite(d) || std::trunc(d) != d || std::abs(d) > kLargestExactInteger)
+            if (!ok || !std::isfinite(d) || std::trunc(d) != d || std::abs(d) > double(kLargestExactInteger))
                 return std::nullopt;
             number = qint64(d);
         }
@@ -608,6 +608,8 @@ void loadFromFile(Dataset& dataset, const QString& path)
     const QList<FieldDef> defs = packet.fieldDefs();
     if (dataset.isActive())
         dataset.close();
+    // The file decides the fields: a second load of another file must not be held to the first file's columns.
+    dataset.clearFields();
     dataset.openWith(defs, packet.rows);
 }
 
