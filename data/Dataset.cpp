@@ -1,1 +1,1074 @@
-// placeholder
+// The in-memory cached dataset: rows fetched in packets, a cursor, an edit buffer, events and cached changes.
+#include "Dataset.h"
+
+#include "DataTexts.h"
+#include "DatasetImpl.h"
+#include "Errors.h"
+#include "NumberFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace data {
+namespace {
+
+// Rows handed over in memory (openWith).
+class MemoryCursor : public RowCursor {
+public:
+    MemoryCursor(QList<FieldDef> columns, QList<QVector<QVariant>> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+    QList<FieldDef> columns() const override { return m_columns; }
+    std::optional<QVector<QVariant>> fetch() override
+    {
+        if (m_next >= m_rows.size())
+            return std::nullopt;
+        return m_rows.at(m_next++);
+    }
+
+private:
+    QList<FieldDef> m_columns;
+    QList<QVector<QVariant>> m_rows;
+    qsizetype m_next = 0;
+};
+
+bool isNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (isNullValue(a) || isNullValue(b))
+        return isNullValue(a) && isNullValue(b);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+} // namespace
+
+// --- Impl -------------------------------------------------------------------------------------------
+
+QString Dataset::Impl::tr(const char* text) const
+{
+    return QString::fromUtf8(text).arg(q->objectName());
+}
+
+void Dataset::Impl::checkActive() const
+{
+    if (state == DatasetState::Inactive)
+        throw DatasetError(tr(texts::closedDataset));
+}
+
+void Dataset::Impl::checkCanModify() const
+{
+    checkActive();
+    if (readOnly)
+        throw DatasetError(tr(texts::readOnlyDataset));
+}
+
+void Dataset::Impl::setState(DatasetState s)
+{
+    if (state == s)
+        return;
+    state = s;
+    emit q->stateChanged();
+}
+
+void Dataset::Impl::notifyData(Field* field)
+{
+    touch();
+    if (disableCount > 0)
+        return;
+    emit q->dataChanged(field);
+}
+
+void Dataset::Impl::notifyScroll()
+{
+    if (disableCount > 0)
+        return;
+    emit q->scrolled();
+}
+
+void Dataset::Impl::notifyRows()
+{
+    touch();
+    if (disableCount > 0) {
+        pendingRows = true;
+        return;
+    }
+    emit q->rowsChanged();
+}
+
+QVariant Dataset::Impl::readValue(int fieldIndex) const
+{
+    const Field& f = *fields[fieldIndex];
+    if (f.kind() == FieldKind::Aggregate)
+        return q->aggregateValue(f.name());
+    if (state == DatasetState::CalcFields && calcValues)
+        return calcValues->value(fieldIndex);
+    if (isEditing())
+        return buffer.value(fieldIndex);
+    if (cur < 0 || cur >= int(rows.size()))
+        return {};
+    return rows[cur].values.value(fieldIndex);
+}
+
+void Dataset::Impl::assign(Field& field, const QVariant& converted)
+{
+    // A validation may have ended the edit (a rule that discards the record).
+    if (!isEditing())
+        return;
+    buffer[field.index()] = converted;
+    if (!inNewRecord)
+        modified = true;
+    recalcBuffer();
+    if (field.onChange)
+        field.onChange(field);
+    notifyData(&field);
+}
+
+bool Dataset::Impl::hasCalcFields() const
+{
+    if (!q->onCalcFields)
+        return false;
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const auto& f) { return f->kind() == FieldKind::Calculated; });
+}
+
+void Dataset::Impl::computeCalc(QVector<QVariant>& values, int row)
+{
+    for (const auto& f : fields)
+        if (f->kind() == FieldKind::Calculated)
+            values[f->index()] = QVariant();
+    const DatasetState savedState = state;
+    QVector<QVariant>* savedValues = calcValues;
+    const int savedRow = calcRow;
+    state = DatasetState::CalcFields;
+    calcValues = &values;
+    calcRow = row;
+    auto restore = [&] {
+        state = savedState;
+        calcValues = savedValues;
+        calcRow = savedRow;
+    };
+    try {
+        q->onCalcFields(*q);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void Dataset::Impl::recalcAll()
+{
+    if (!hasCalcFields())
+        return;
+    for (int i = 0; i < int(rows.size()); ++i)
+        computeCalc(isEditing() && i == cur ? buffer : rows[i].values, i);
+}
+
+void Dataset::Impl::recalcBuffer()
+{
+    if (!hasCalcFields() || !isEditing())
+        return;
+    computeCalc(buffer, cur);
+}
+
+QVariant Dataset::Impl::normalized(const Field& f, const QVariant& v) const
+{
+    if (isNullValue(v))
+        return {};
+    switch (f.type()) {
+    case FieldType::Text: {
+        const QString s = v.typeId() == QMetaType::Double ? numfmt::floatToStr(v.toDouble()) : v.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Float: {
+        if (v.typeId() == QMetaType::QString) {
+            const auto d = numfmt::toDouble(v.toString());
+            return d ? QVariant(*d) : QVariant();
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    case FieldType::Integer: {
+        if (v.typeId() == QMetaType::QString) {
+            const auto n = numfmt::toInt(v.toString());
+            return n ? QVariant(*n) : QVariant();
+        }
+        if (v.typeId() == QMetaType::Double)
+            return int(std::nearbyint(v.toDouble()));
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    }
+    return {};
+}
+
+QVector<QVariant> Dataset::Impl::dataValues(const QVector<QVariant>& values) const
+{
+    QVector<QVariant> out;
+    for (const auto& f : fields)
+        if (f->kind() == FieldKind::Data)
+            out.append(values.value(f->index()));
+    return out;
+}
+
+void Dataset::Impl::startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns)
+{
+    if (fields.empty()) {
+        dynamicFields = true;
+        for (const FieldDef& col : columns)
+            q->addField(col);
+    }
+    columnOfField.fill(-1, int(fields.size()));
+    for (const auto& f : fields) {
+        if (f->kind() != FieldKind::Data)
+            continue;
+        int found = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).name.compare(f->name(), Qt::CaseInsensitive) == 0) {
+                found = i;
+                break;
+            }
+        if (found < 0) {
+            const QString name = f->name();
+            removeDynamicFields();
+            throw DatasetError(QString::fromUtf8(texts::fieldNotFound).arg(name));
+        }
+        columnOfField[f->index()] = found;
+    }
+    cursor = std::move(c);
+}
+
+int Dataset::Impl::fetchRows(int count)
+{
+    if (!cursor)
+        return 0;
+    const int firstNew = int(rows.size());
+    int added = 0;
+    while (count <= 0 || added < count) {
+        std::optional<QVector<QVariant>> raw = cursor->fetch();
+        if (!raw) {
+            cursor.reset();
+            break;
+        }
+        DatasetRow row;
+        row.values = emptyValues();
+        for (const auto& f : fields) {
+            const int col = columnOfField.value(f->index(), -1);
+            if (col >= 0)
+                row.values[f->index()] = normalized(*f, raw->value(col));
+        }
+        row.original = dataValues(row.values);
+        row.seq = nextSeq++;
+        rows.push_back(std::move(row));
+        ++added;
+    }
+    if (hasCalcFields())
+        for (int i = firstNew; i < int(rows.size()); ++i)
+            computeCalc(rows[i].values, i);
+    if (added > 0)
+        touch();
+    return added;
+}
+
+void Dataset::Impl::ensureRows(int count)
+{
+    if (int(rows.size()) >= count || !cursor)
+        return;
+    const int before = int(rows.size());
+    while (cursor && int(rows.size()) < count)
+        fetchRows(packetRecords > 0 ? packetRecords : 0);
+    if (int(rows.size()) != before)
+        notifyRows();
+}
+
+void Dataset::Impl::settle()
+{
+    if (!isEditing())
+        return;
+    if (modified)
+        q->post();
+    else
+        q->cancel();
+}
+
+void Dataset::Impl::moveTo(int row)
+{
+    fire(q->beforeScroll);
+    const bool moved = row != cur;
+    cur = row;
+    if (moved)
+        notifyScroll();
+    fire(q->afterScroll);
+}
+
+void Dataset::Impl::removeDynamicFields()
+{
+    if (!dynamicFields)
+        return;
+    fields.clear();
+    dynamicFields = false;
+}
+
+QVariant Dataset::Impl::computeAggregate(const Field& f) const
+{
+    static const QRegularExpression expr(QStringLiteral(R"(^\s*(SUM|MIN|MAX|AVG|COUNT)\s*\(\s*(\w+)\s*\)\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = expr.match(f.def().expression);
+    if (!m.hasMatch())
+        return {};
+    const QString fn = m.captured(1).toUpper();
+    const Field* source = q->findField(m.captured(2));
+    if (!source)
+        return {};
+    double acc = 0;
+    int n = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const QVariant v = isEditing() && i == cur ? buffer.value(source->index()) : rows[i].values.value(source->index());
+        if (isNullValue(v))
+            continue;
+        const double x = v.toDouble();
+        if (n == 0)
+            acc = fn == u"MIN" || fn == u"MAX" ? x : 0;
+        if (fn == u"SUM" || fn == u"AVG")
+            acc += x;
+        else if (fn == u"MIN")
+            acc = std::min(acc, x);
+        else if (fn == u"MAX")
+            acc = std::max(acc, x);
+        ++n;
+    }
+    if (fn == u"COUNT")
+        return n;
+    if (n == 0)
+        return {};
+    return fn == u"AVG" ? acc / n : acc;
+}
+
+// --- Dataset ------------------------------------------------------------------------------------------
+
+Dataset::Dataset(const QString& name, QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+Field& Dataset::addField(const FieldDef& def)
+{
+    if (isActive())
+        throw DatasetError(QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(objectName()));
+    d->fields.push_back(std::make_unique<Field>(this, def, int(d->fields.size())));
+    return *d->fields.back();
+}
+
+void Dataset::setFieldDefs(const QList<FieldDef>& defs)
+{
+    clearFields();
+    for (const FieldDef& def : defs)
+        addField(def);
+}
+
+void Dataset::clearFields()
+{
+    if (isActive())
+        throw DatasetError(QStringLiteral("%1: Cannot perform this operation on an open dataset").arg(objectName()));
+    d->fields.clear();
+    d->dynamicFields = false;
+}
+
+int Dataset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field& Dataset::field(int index) const
+{
+    return *d->fields.at(index);
+}
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& f : d->fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(objectName(), name));
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (const auto& f : d->fields)
+        out << f->name();
+    return out;
+}
+
+void Dataset::setProvider(std::shared_ptr<Provider> provider)
+{
+    d->provider = std::move(provider);
+}
+
+void Dataset::setCommandText(const QString& sql)
+{
+    d->commandText = sql;
+}
+
+QString Dataset::commandText() const
+{
+    return d->commandText;
+}
+
+void Dataset::setPacketRecords(int count)
+{
+    d->packetRecords = count;
+}
+
+int Dataset::packetRecords() const
+{
+    return d->packetRecords;
+}
+
+bool Dataset::canFetchMore() const
+{
+    return d->cursor != nullptr;
+}
+
+void Dataset::fetchMore()
+{
+    if (!d->cursor)
+        return;
+    if (d->fetchRows(d->packetRecords > 0 ? d->packetRecords : 0) > 0)
+        d->notifyRows();
+}
+
+void Dataset::fetchAll()
+{
+    if (!d->cursor)
+        return;
+    if (d->fetchRows(0) > 0)
+        d->notifyRows();
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    d->fire(beforeOpen);
+    if (!d->provider)
+        throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
+    std::unique_ptr<RowCursor> c = d->provider->open(d->commandText);
+    const QList<FieldDef> columns = c->columns();
+    d->startCursor(std::move(c), columns);
+    try {
+        d->fetchRows(d->packetRecords);
+    } catch (...) {
+        d->cursor.reset();
+        d->rows.clear();
+        d->removeDynamicFields();
+        throw;
+    }
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    d->setState(DatasetState::Browse);
+    d->notifyRows();
+    d->notifyData(nullptr);
+    d->fire(afterOpen);
+    d->fire(afterScroll);
+}
+
+void Dataset::openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows)
+{
+    close();
+    d->fire(beforeOpen);
+    d->startCursor(std::make_unique<MemoryCursor>(columns, rows), columns);
+    d->fetchRows(0);
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    d->setState(DatasetState::Browse);
+    d->notifyRows();
+    d->notifyData(nullptr);
+    d->fire(afterOpen);
+    d->fire(afterScroll);
+}
+
+void Dataset::copyRowsFrom(const Dataset& other)
+{
+    if (&other == this)
+        return;
+    if (!isActive()) {
+        QList<FieldDef> defs;
+        for (const auto& f : other.d->fields)
+            if (f->kind() == FieldKind::Data)
+                defs << f->def();
+        openWith(d->fields.empty() ? defs : QList<FieldDef>{}, {});
+        if (!d->fields.empty() && d->rows.empty() && !isActive())
+            return;
+    }
+    d->settle();
+    d->rows.clear();
+    d->deleted.clear();
+    QVector<int> from(fieldCount(), -1);
+    for (const auto& f : d->fields) {
+        const Field* src = other.findField(f->name());
+        if (f->kind() == FieldKind::Data && src && src->kind() == FieldKind::Data)
+            from[f->index()] = src->index();
+    }
+    for (int i = 0; i < other.recordCount(); ++i) {
+        DatasetRow row;
+        row.values = d->emptyValues();
+        for (const auto& f : d->fields)
+            if (from[f->index()] >= 0)
+                row.values[f->index()] = d->normalized(*f, other.valueAt(i, from[f->index()]));
+        row.original = d->dataValues(row.values);
+        row.seq = d->nextSeq++;
+        d->rows.push_back(std::move(row));
+    }
+    d->recalcAll();
+    d->cur = d->rows.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->rows.empty();
+    d->notifyRows();
+    d->notifyData(nullptr);
+    d->fire(afterScroll);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    d->cursor.reset();
+    d->rows.clear();
+    d->deleted.clear();
+    d->buffer.clear();
+    d->modified = false;
+    d->cur = -1;
+    d->bof = d->eof = true;
+    d->removeDynamicFields();
+    d->setState(DatasetState::Inactive);
+    d->notifyRows();
+    d->notifyData(nullptr);
+}
+
+bool Dataset::isActive() const
+{
+    return d->state != DatasetState::Inactive;
+}
+
+DatasetState Dataset::state() const
+{
+    return d->state;
+}
+
+bool Dataset::isModified() const
+{
+    return d->isEditing() && d->modified;
+}
+
+bool Dataset::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+void Dataset::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+void Dataset::first()
+{
+    d->checkActive();
+    d->settle();
+    if (d->rows.empty()) {
+        d->bof = d->eof = true;
+        return;
+    }
+    d->moveTo(0);
+    d->bof = true;
+    d->eof = false;
+}
+
+void Dataset::prior()
+{
+    d->checkActive();
+    d->settle();
+    if (d->cur <= 0) {
+        d->bof = true;
+        return;
+    }
+    d->moveTo(d->cur - 1);
+    d->bof = d->eof = false;
+}
+
+void Dataset::next()
+{
+    d->checkActive();
+    d->settle();
+    d->ensureRows(d->cur + 2);
+    if (d->cur + 1 >= int(d->rows.size())) {
+        d->eof = true;
+        return;
+    }
+    d->moveTo(d->cur + 1);
+    d->bof = d->eof = false;
+}
+
+void Dataset::last()
+{
+    d->checkActive();
+    d->settle();
+    fetchAll();
+    if (d->rows.empty()) {
+        d->bof = d->eof = true;
+        return;
+    }
+    d->moveTo(int(d->rows.size()) - 1);
+    d->bof = false;
+    d->eof = true;
+}
+
+bool Dataset::bof() const
+{
+    return d->bof || d->rows.empty();
+}
+
+bool Dataset::eof() const
+{
+    return d->eof || d->rows.empty();
+}
+
+bool Dataset::isEmpty() const
+{
+    return d->rows.empty();
+}
+
+int Dataset::recordCount() const
+{
+    return int(d->rows.size());
+}
+
+int Dataset::recNo() const
+{
+    if (d->state == DatasetState::CalcFields)
+        return d->calcRow + 1;
+    return d->cur + 1;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    d->checkActive();
+    d->settle();
+    d->ensureRows(recNo);
+    if (d->rows.empty())
+        return;
+    const int row = std::clamp(recNo, 1, int(d->rows.size())) - 1;
+    d->moveTo(row);
+    d->bof = d->eof = false;
+}
+
+bool Dataset::locate(const QString& fieldName, const QVariant& value)
+{
+    d->checkActive();
+    const Field& f = fieldByName(fieldName);
+    d->settle();
+    const QVariant wanted = d->normalized(f, value);
+    for (int i = 0;; ++i) {
+        if (i >= int(d->rows.size())) {
+            if (!d->cursor)
+                return false;
+            d->ensureRows(i + 1);
+            if (i >= int(d->rows.size()))
+                return false;
+        }
+        if (sameValue(d->rows[i].values.value(f.index()), wanted)) {
+            d->moveTo(i);
+            d->bof = d->eof = false;
+            return true;
+        }
+    }
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    const Field& f = field(fieldIndex);
+    if (f.kind() == FieldKind::Aggregate)
+        return aggregateValue(f.name());
+    if (row < 0 || row >= int(d->rows.size()))
+        return {};
+    if (d->isEditing() && row == d->cur)
+        return d->buffer.value(fieldIndex);
+    return d->rows[row].values.value(fieldIndex);
+}
+
+QString Dataset::textAt(int row, int fieldIndex, TextKind kind) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    const Field& f = field(fieldIndex);
+    const QVariant v = valueAt(row, fieldIndex);
+    return kind == TextKind::Display ? f.displayTextOf(v) : f.stringOf(v);
+}
+
+void Dataset::append()
+{
+    d->checkCanModify();
+    d->settle();
+    // The new row goes after the rows fetched so far: fetching a long list to its end just to append is too slow.
+    d->fire(beforeInsert);
+    d->fire(beforeScroll);
+    d->returnRow = d->cur;
+    DatasetRow row;
+    row.values = d->emptyValues();
+    row.seq = d->nextSeq++;
+    d->rows.push_back(std::move(row));
+    d->cur = int(d->rows.size()) - 1;
+    d->buffer = d->emptyValues();
+    d->modified = false;
+    d->inNewRecord = true;
+    d->setState(DatasetState::Insert);
+    try {
+        d->recalcBuffer();
+        d->fire(onNewRecord);
+    } catch (...) {
+        d->inNewRecord = false;
+        d->rows.erase(d->rows.begin() + d->cur);
+        d->cur = d->returnRow;
+        d->buffer.clear();
+        d->setState(DatasetState::Browse);
+        throw;
+    }
+    d->inNewRecord = false;
+    d->modified = false;
+    d->bof = d->eof = false;
+    d->recalcAll();
+    d->notifyRows();
+    d->notifyScroll();
+    d->fire(afterInsert);
+    d->fire(afterScroll);
+}
+
+void Dataset::insert()
+{
+    d->checkCanModify();
+    d->settle();
+    d->fire(beforeInsert);
+    d->fire(beforeScroll);
+    const int at = std::max(d->cur, 0);
+    d->returnRow = d->rows.empty() ? -1 : at;
+    DatasetRow row;
+    row.values = d->emptyValues();
+    row.seq = d->nextSeq++;
+    d->rows.insert(d->rows.begin() + at, std::move(row));
+    d->cur = at;
+    d->buffer = d->emptyValues();
+    d->modified = false;
+    d->inNewRecord = true;
+    d->setState(DatasetState::Insert);
+    try {
+        d->recalcBuffer();
+        d->fire(onNewRecord);
+    } catch (...) {
+        d->inNewRecord = false;
+        d->rows.erase(d->rows.begin() + d->cur);
+        d->cur = d->returnRow;
+        d->buffer.clear();
+        d->setState(DatasetState::Browse);
+        throw;
+    }
+    d->inNewRecord = false;
+    d->modified = false;
+    d->bof = d->eof = false;
+    d->recalcAll();
+    d->notifyRows();
+    d->notifyScroll();
+    d->fire(afterInsert);
+    d->fire(afterScroll);
+}
+
+void Dataset::edit()
+{
+    d->checkCanModify();
+    if (d->isEditing())
+        return;
+    if (d->rows.empty())
+        throw DatasetError(d->tr(texts::emptyDataset));
+    d->fire(beforeEdit);
+    d->buffer = d->rows[d->cur].values;
+    d->modified = false;
+    d->setState(DatasetState::Edit);
+    d->notifyData(nullptr);
+    d->fire(afterEdit);
+}
+
+void Dataset::post()
+{
+    if (!d->isEditing())
+        throw DatasetError(d->tr(texts::notEditing));
+    // beforePost runs first so that a rule may still fill a required column, or discard the record.
+    d->fire(beforePost);
+    if (!d->isEditing())
+        return;
+    for (const auto& f : d->fields)
+        if (f->kind() == FieldKind::Data && f->isRequired() && isNullValue(d->buffer.value(f->index())))
+            throw DatasetError(QString::fromUtf8(texts::fieldRequired).arg(f->displayLabel()));
+    d->rows[d->cur].values = d->buffer;
+    d->buffer.clear();
+    d->modified = false;
+    d->setState(DatasetState::Browse);
+    d->recalcAll();
+    d->notifyData(nullptr);
+    d->fire(afterPost);
+}
+
+void Dataset::cancel()
+{
+    if (!d->isEditing())
+        return;
+    d->fire(beforeCancel);
+    const bool wasInsert = d->state == DatasetState::Insert;
+    if (wasInsert) {
+        d->rows.erase(d->rows.begin() + d->cur);
+        d->cur = std::min(d->returnRow, int(d->rows.size()) - 1);
+        if (d->cur < 0 && !d->rows.empty())
+            d->cur = 0;
+    }
+    d->buffer.clear();
+    d->modified = false;
+    d->setState(DatasetState::Browse);
+    d->recalcAll();
+    if (wasInsert)
+        d->notifyRows();
+    d->notifyData(nullptr);
+    d->fire(afterCancel);
+    if (wasInsert) {
+        d->notifyScroll();
+        d->fire(afterScroll);
+    }
+}
+
+void Dataset::deleteRecord()
+{
+    d->checkActive();
+    if (d->state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (d->rows.empty())
+        throw DatasetError(d->tr(texts::emptyDataset));
+    d->checkCanModify();
+    d->fire(beforeDelete);
+    d->fire(beforeScroll);
+    DatasetRow removed = std::move(d->rows[d->cur]);
+    d->rows.erase(d->rows.begin() + d->cur);
+    if (removed.original)
+        d->deleted.push_back(std::move(removed));
+    d->buffer.clear();
+    d->modified = false;
+    d->setState(DatasetState::Browse);
+    d->cur = std::min(d->cur, int(d->rows.size()) - 1);
+    d->bof = d->eof = d->rows.empty();
+    d->recalcAll();
+    d->notifyRows();
+    d->notifyData(nullptr);
+    d->fire(afterDelete);
+    d->notifyScroll();
+    d->fire(afterScroll);
+}
+
+void Dataset::cancelUpdates()
+{
+    if (!isActive())
+        return;
+    if (d->isEditing())
+        cancel();
+    const qint64 currentSeq = d->cur >= 0 ? d->rows[d->cur].seq : -1;
+    std::vector<DatasetRow> kept;
+    for (DatasetRow& row : d->rows) {
+        if (!row.original)
+            continue;
+        kept.push_back(std::move(row));
+    }
+    for (DatasetRow& row : d->deleted)
+        kept.push_back(std::move(row));
+    d->deleted.clear();
+    std::sort(kept.begin(), kept.end(), [](const DatasetRow& a, const DatasetRow& b) { return a.seq < b.seq; });
+    for (DatasetRow& row : kept) {
+        int k = 0;
+        for (const auto& f : d->fields)
+            if (f->kind() == FieldKind::Data)
+                row.values[f->index()] = row.original->value(k++);
+    }
+    d->rows = std::move(kept);
+    int newCur = d->rows.empty() ? -1 : 0;
+    for (int i = 0; i < int(d->rows.size()); ++i)
+        if (d->rows[i].seq == currentSeq)
+            newCur = i;
+    const bool moved = newCur < 0 || d->rows[newCur].seq != currentSeq;
+    d->cur = newCur;
+    d->bof = d->eof = d->rows.empty();
+    d->recalcAll();
+    d->notifyRows();
+    d->notifyData(nullptr);
+    if (moved) {
+        d->notifyScroll();
+        d->fire(afterScroll);
+    }
+}
+
+// The cached changes as the provider receives them: deletions first, then changed and new rows in list order.
+QList<RowChange> Dataset::Impl::changes() const
+{
+    const Impl& d = *this;
+    QStringList names;
+    for (const auto& f : d.fields)
+        if (f->kind() == FieldKind::Data)
+            names << f->name();
+    QList<RowChange> changes;
+    for (const DatasetRow& row : d.deleted)
+        changes.append({RowChange::Kind::Delete, names, *row.original, {}});
+    for (const DatasetRow& row : d.rows) {
+        const QVector<QVariant> now = d.dataValues(row.values);
+        if (!row.original) {
+            changes.append({RowChange::Kind::Insert, names, {}, now});
+            continue;
+        }
+        bool same = true;
+        for (int i = 0; i < now.size() && same; ++i)
+            same = sameValue(now.at(i), row.original->value(i));
+        if (!same)
+            changes.append({RowChange::Kind::Modify, names, *row.original, now});
+    }
+    return changes;
+}
+
+void Dataset::applyUpdates(int maxErrors)
+{
+    // The provider stops at its first failure; with nothing applied the cached changes stay as they are.
+    Q_UNUSED(maxErrors);
+    d->checkActive();
+    d->settle();
+    const QList<RowChange> changes = d->changes();
+    if (changes.isEmpty())
+        return;
+    if (!d->provider)
+        throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
+    d->provider->apply(changes);
+    for (DatasetRow& row : d->rows)
+        row.original = d->dataValues(row.values);
+    d->deleted.clear();
+}
+
+int Dataset::changeCount() const
+{
+    return int(d->changes().size());
+}
+
+QVariant Dataset::aggregateValue(const QString& fieldName) const
+{
+    const Field* f = findField(fieldName);
+    if (!f || f->kind() != FieldKind::Aggregate || !isActive())
+        return {};
+    if (!d->aggregates)
+        d->aggregates.emplace();
+    auto it = d->aggregates->find(f->index());
+    if (it == d->aggregates->end())
+        it = d->aggregates->insert(f->index(), d->computeAggregate(*f));
+    return *it;
+}
+
+void Dataset::disableControls()
+{
+    ++d->disableCount;
+}
+
+void Dataset::enableControls()
+{
+    if (d->disableCount == 0)
+        return;
+    if (--d->disableCount > 0)
+        return;
+    if (d->pendingRows) {
+        d->pendingRows = false;
+        emit rowsChanged();
+    }
+    emit dataChanged(nullptr);
+}
+
+bool Dataset::controlsDisabled() const
+{
+    return d->disableCount > 0;
+}
+
+QString Dataset::dumpJson() const
+{
+    QJsonArray rows;
+    for (int r = 0; r < recordCount(); ++r) {
+        QJsonObject row;
+        for (const auto& f : d->fields) {
+            if (f->kind() == FieldKind::Aggregate)
+                continue;
+            const QVariant v = valueAt(r, f->index());
+            if (isNullValue(v))
+                row.insert(f->name(), QJsonValue::Null);
+            else if (f->type() == FieldType::Text)
+                row.insert(f->name(), v.toString());
+            else if (f->type() == FieldType::Integer)
+                row.insert(f->name(), v.toInt());
+            else if (std::isfinite(v.toDouble()))
+                row.insert(f->name(), v.toDouble());
+            else
+                row.insert(f->name(), QJsonValue::Null);
+        }
+        rows.append(row);
+    }
+    QJsonObject aggregates;
+    for (const auto& f : d->fields) {
+        if (f->kind() != FieldKind::Aggregate)
+            continue;
+        const QVariant v = aggregateValue(f->name());
+        aggregates.insert(f->name(), isNullValue(v) ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toDouble()));
+    }
+    QJsonObject top;
+    top.insert(QStringLiteral("dataset"), objectName());
+    top.insert(QStringLiteral("state"), QString::fromLatin1(stateName(d->state)));
+    top.insert(QStringLiteral("current"), recNo());
+    top.insert(QStringLiteral("rows"), rows);
+    if (!aggregates.isEmpty())
+        top.insert(QStringLiteral("aggregates"), aggregates);
+    return QString::fromUtf8(QJsonDocument(top).toJson(QJsonDocument::Compact));
+}
+
+const char* stateName(DatasetState state)
+{
+    switch (state) {
+    case DatasetState::Inactive: return "inactive";
+    case DatasetState::Browse: return "browse";
+    case DatasetState::Edit: return "edit";
+    case DatasetState::Insert: return "insert";
+    case DatasetState::CalcFields: return "calcFields";
+    }
+    return "";
+}
+
+} // namespace data

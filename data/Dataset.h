@@ -81,13 +81,18 @@ public:
     bool locate(const QString& fieldName, const QVariant& value);
     // Reads a field of any row without moving the cursor (views, aggregates, exports).
     QVariant valueAt(int row, int fieldIndex) const;   // row is 0-based
+    enum class TextKind { Display, Edit };
+    // A field's text in any row, as Field::displayText / editText give it for the current record.
+    QString textAt(int row, int fieldIndex, TextKind kind = TextKind::Display) const;
 
     // --- Editing --------------------------------------------------------------------------------------
-    void append();   // settle, new row at the end: onNewRecord, state insert (not modified), afterInsert
+    void append();   // settle, new row after the rows fetched so far: beforeInsert, onNewRecord, state insert
+                     // (not modified), afterInsert
     void insert();   // the same, before the current row
     void edit();     // beforeEdit, state edit; nothing when already editing; DatasetError on an empty list
-    void post();     // DatasetError "<dataset>: Dataset not in edit or insert mode" unless editing; required
-                     // check; beforePost; store; state browse; afterPost
+    void post();     // DatasetError "<dataset>: Dataset not in edit or insert mode" unless editing; beforePost
+                     // (it may still fill a required column, or cancel); required check; store; state browse;
+                     // afterPost
     void cancel();   // drops the edit buffer (a new row disappears); state browse; afterCancel; afterScroll
     void deleteRecord();   // beforeDelete (an inserted row being edited is just cancelled); remove; afterDelete
     void cancelUpdates();  // forgets every cached change: rows as read at open
@@ -107,6 +112,7 @@ public:
 
     // --- Events (a before-event refuses by throwing) -------------------------------------------------
     std::function<void(Dataset&)> beforeOpen, afterOpen;
+    std::function<void(Dataset&)> beforeInsert;   // before append() or insert() adds the row
     std::function<void(Dataset&)> onNewRecord, afterInsert;
     std::function<void(Dataset&)> beforeEdit, afterEdit;
     std::function<void(Dataset&)> beforePost, afterPost;

@@ -33,6 +33,9 @@ private:
     Dataset* m_dataset;
     QStringList m_columns;
     QVector<int> m_fieldIndexes;
+    int m_rowCount = 0;     // rows the views know of; changes only through reset or inserted rows
+    int m_fieldCount = 0;
+    bool m_fetching = false;
 };
 
 } // namespace data

@@ -70,6 +70,9 @@ public:
     QString displayText() const;
     // The text a control shows while editing (numbers unformatted).
     QString editText() const { return asString(); }
+    // The same texts for a value of this field taken from any row (grids).
+    QString stringOf(const QVariant& value) const;
+    QString displayTextOf(const QVariant& value) const;
 
     // Writing (only in edit or insert state, else DatasetError "<dataset>: Dataset not in edit or insert mode";
     // calculated fields only inside onCalcFields; aggregates never).

@@ -1,0 +1,91 @@
+// The private state of a cached dataset, shared by Dataset.cpp and Field.cpp only.
+#pragma once
+
+#include "Dataset.h"
+
+#include <QHash>
+#include <optional>
+#include <vector>
+
+namespace data {
+
+struct DatasetRow {
+    QVector<QVariant> values;                   // one per field (aggregates unused)
+    std::optional<QVector<QVariant>> original;  // data fields as read or last applied; none for a new row
+    qint64 seq = 0;                             // fetch order, to restore the order read when changes are undone
+};
+
+struct Dataset::Impl {
+    explicit Impl(Dataset* q) : q(q) {}
+
+    Dataset* q;
+    std::vector<std::unique_ptr<Field>> fields;
+    bool dynamicFields = false;   // fields were taken from the cursor at open and go at close
+
+    std::shared_ptr<Provider> provider;
+    QString commandText;
+    int packetRecords = -1;
+    std::unique_ptr<RowCursor> cursor;   // kept while more rows may come
+    QVector<int> columnOfField;          // cursor column of each field, -1 for none
+
+    std::vector<DatasetRow> rows;
+    std::vector<DatasetRow> deleted;     // rows removed that exist in the base
+    qint64 nextSeq = 0;
+
+    DatasetState state = DatasetState::Inactive;
+    int cur = -1;
+    bool bof = true;
+    bool eof = true;
+    bool readOnly = false;
+
+    // The record being edited or inserted.
+    QVector<QVariant> buffer;
+    bool modified = false;
+    bool inNewRecord = false;
+    int returnRow = -1;   // where the cursor goes back to when a new row is cancelled
+
+    // The record whose calculated fields are being computed.
+    QVector<QVariant>* calcValues = nullptr;
+    int calcRow = -1;
+
+    int disableCount = 0;
+    bool pendingRows = false;
+
+    mutable std::optional<QHash<int, QVariant>> aggregates;
+
+    // --- used by Field ---
+    QVariant readValue(int fieldIndex) const;
+    void assign(Field& field, const QVariant& converted);
+
+    // --- internals ---
+    bool isEditing() const { return state == DatasetState::Edit || state == DatasetState::Insert; }
+    void fire(const std::function<void(Dataset&)>& event) { if (event) event(*q); }
+    void checkActive() const;
+    void checkCanModify() const;
+    QString tr(const char* text) const;
+    void setState(DatasetState s);
+    void notifyData(Field* field);
+    void notifyScroll();
+    void notifyRows();
+    void touch() { aggregates.reset(); }
+
+    bool hasCalcFields() const;
+    void computeCalc(QVector<QVariant>& values, int row);
+    void recalcAll();
+    void recalcBuffer();
+
+    void startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns);
+    int fetchRows(int count);   // count <= 0: every remaining row; returns rows added
+    void ensureRows(int count); // fetches until `count` rows are held or the cursor ends
+    QVariant normalized(const Field& f, const QVariant& v) const;
+    QVector<QVariant> dataValues(const QVector<QVariant>& values) const;
+    QVector<QVariant> emptyValues() const { return QVector<QVariant>(int(fields.size())); }
+
+    void settle();
+    void moveTo(int row);   // beforeScroll, move, scrolled, afterScroll
+    void removeDynamicFields();
+    QVariant computeAggregate(const Field& f) const;
+    QList<RowChange> changes() const;
+};
+
+} // namespace data
