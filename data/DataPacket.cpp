@@ -36,6 +36,7 @@ const char* const kUnknownFieldType = "field '%1' has the unknown fieldtype '%2'
 const char* const kBadWidth = "field '%1' has the invalid WIDTH '%2'";
 const char* const kBadValue = "field '%1' holds the invalid %2 value '%3'";
 const char* const kTooManyValues = "a row holds %1 values for %2 fields";
+const char* const kBadFieldName = "'%1' cannot be the name of a field in the file";
 const char* const kUnwritableText = "field '%1' holds a character that the file cannot hold";
 
 const char* const kPacketName = "data packet";
@@ -77,7 +78,7 @@ const TypeInfo kTypes[] = {
 const TypeInfo* findType(const QString& fieldType)
 {
     for (const TypeInfo& type : kTypes) {
-        if (fieldType == QLatin1String(type.name))
+        if (fieldType.compare(QLatin1String(type.name), Qt::CaseInsensitive) == 0)
             return &type;
     }
     return nullptr;
@@ -316,6 +317,18 @@ bool isXmlText(const QString& text)
     return true;
 }
 
+// A column name becomes an attribute name of each row, so it must be one that XML accepts.
+bool isXmlName(const QString& name)
+{
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == QLatin1Char('_')))
+        return false;
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 // --- Reading -------------------------------------------------------------------------------------------
 
 class PacketReader {
@@ -468,8 +481,15 @@ private:
 QByteArray serialize(const DataPacket& packet, const QString& nameForErrors)
 {
     QList<const TypeInfo*> types;
-    for (const DataPacket::Column& column : packet.columns)
+    QStringList names;
+    for (const DataPacket::Column& column : packet.columns) {
+        if (!isXmlName(column.name))
+            fail(nameForErrors, QString::fromLatin1(kBadFieldName).arg(column.name));
+        if (names.contains(column.name))
+            fail(nameForErrors, QString::fromLatin1(kDuplicateField).arg(column.name));
+        names.append(column.name);
         types.append(&typeOf(column, nameForErrors));
+    }
 
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);

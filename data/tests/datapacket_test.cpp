@@ -298,6 +298,8 @@ TEST_F(DataPacketFileTest, UnwritableValueIsRefusedAndKeepsTheOldFile)
         {"control character", {{{QStringLiteral("A"), QStringLiteral("string"), 0}}, {{QStringLiteral("a\x01")}}}},
         {"unknown type", {{{QStringLiteral("A"), QStringLiteral("blob"), 0}}, {}}},
         {"too many values", {{{QStringLiteral("A"), QStringLiteral("i4"), 0}}, {{1, 2}}}},
+        {"name that is no attribute", {{{QStringLiteral("A B"), QStringLiteral("i4"), 0}}, {{1}}}},
+        {"field twice", {{{QStringLiteral("A"), QStringLiteral("i4"), 0}, {QStringLiteral("A"), QStringLiteral("i4"), 0}}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
