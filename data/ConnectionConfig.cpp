@@ -7,8 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QSettings>
+#include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace data {
@@ -35,9 +36,11 @@ const char* const kBadDialect = "connection entry '%1' has the invalid SQLDialec
 }
 
 // The host writes the file with the platform's plain profile rules: no escapes, ';' starts a comment only at the
-// start of a line, one pair of enclosing quotes is dropped, the first occurrence of a key counts. Qt's own INI
-// format would cut a password at ';', split a path at ',' and eat backslashes, so the file is read with these rules
-// and only the look-up is left to QSettings.
+// start of a line, one pair of enclosing quotes is dropped, the first occurrence of a key counts, names are matched
+// without regard to case. Qt's INI format would cut a password at ';', split a path at ',' and eat backslashes, and
+// its cache could hand back an entry the host has just changed, so the file is read afresh with these rules.
+using Profile = QHash<QString, QString>;   // "section/key" in lower case -> value
+
 QString decodeProfile(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -58,9 +61,10 @@ QString unquoted(QString value)
     return value;
 }
 
-bool readProfile(QIODevice& device, QSettings::SettingsMap& map)
+Profile parseProfile(const QByteArray& bytes, QSet<QString>& sections)
 {
-    const QString text = decodeProfile(device.readAll());
+    Profile profile;
+    const QString text = decodeProfile(bytes);
     QString section;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         line = line.trimmed();
@@ -68,34 +72,18 @@ bool readProfile(QIODevice& device, QSettings::SettingsMap& map)
             continue;
         if (line.front() == QLatin1Char('[')) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
-            section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString();
-            // QSettings reads '/' as a group separator; such a name cannot be one of our entries anyway.
-            section.replace(QLatin1Char('/'), QLatin1Char('_'));
+            section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed().toString().toLower();
+            sections.insert(section);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (section.isEmpty() || equals <= 0)
             continue;
-        QString key = line.left(equals).trimmed().toString();
-        key.replace(QLatin1Char('/'), QLatin1Char('_'));
-        // Section and key names are matched without regard to case, as the host does; QSettings on this platform
-        // would compare them exactly, so they are kept in lower case.
-        const QString path = (section + QLatin1Char('/') + key).toLower();
-        if (!map.contains(path))
-            map.insert(path, unquoted(line.mid(equals + 1).toString()));
+        const QString path = section + QLatin1Char('/') + line.left(equals).trimmed().toString().toLower();
+        if (!profile.contains(path))
+            profile.insert(path, unquoted(line.mid(equals + 1).toString()));
     }
-    return true;
-}
-
-bool writeProfile(QIODevice&, const QSettings::SettingsMap&)
-{
-    return false;   // the module never writes the host's connection file
-}
-
-QSettings::Format profileFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readProfile, writeProfile);
-    return format;
+    return profile;
 }
 
 bool isServerForm(const QString& database)
@@ -116,16 +104,18 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
     if (!info.isFile())
         fail(iniPath, QString::fromLatin1(kFileNotFound));
 
-    QSettings settings(iniPath, profileFormat());
-    if (settings.status() != QSettings::NoError)
+    QFile file(iniPath);
+    if (!file.open(QIODevice::ReadOnly))
         fail(iniPath, QString::fromLatin1(kCannotRead));
+    QSet<QString> sections;
+    const Profile profile = parseProfile(file.readAll(), sections);
 
-    const QString group = name.toLower();
-    if (!settings.childGroups().contains(group))
+    const QString section = name.toLower();
+    if (!sections.contains(section))
         fail(iniPath, QString::fromLatin1(kNoEntry).arg(name));
 
     const auto entry = [&](const char* key) {
-        return settings.value(group + QLatin1Char('/') + QString::fromLatin1(key).toLower()).toString();
+        return profile.value(section + QLatin1Char('/') + QString::fromLatin1(key).toLower());
     };
 
     ConnectionParams params;

@@ -99,6 +99,15 @@ TEST_F(ConnectionConfigTest, EntryReadsAsTheHostWroteIt)
     }
 }
 
+TEST_F(ConnectionConfigTest, EachReadSeesTheFileAsItIsNow)
+{
+    // The entry is read at each connect; an edit of the same length a moment later must not be missed.
+    const QString path = writeIni("[Velmar]\nDatabase=/data/one.fdb\n");
+    EXPECT_EQ(data::loadConnectionParams(path).database, QStringLiteral("/data/one.fdb"));
+    writeIni("[Velmar]\nDatabase=/data/two.fdb\n");
+    EXPECT_EQ(data::loadConnectionParams(path).database, QStringLiteral("/data/two.fdb"));
+}
+
 TEST_F(ConnectionConfigTest, EnvironmentOverridesTheFilesCredentials)
 {
     const QString path = writeIni("[Velmar]\nDatabase=dbhost:/data/velmar.fdb\nUser_Name=clerk\nPassword=fromfile\n");
