@@ -1,0 +1,117 @@
+// A bound combo box: a drop-down list the user may type into, or a fixed list.
+#include "frame/controls/DbComboBox.h"
+
+#include "data/Field.h"
+#include "frame/controls/DbEdit.h"
+#include "frame/controls/FieldLink.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace frame {
+
+DbComboBox::DbComboBox(const QString& objectName, Style style, QWidget* parent)
+    : QComboBox(parent), m_link(new FieldLink(this))
+{
+    setObjectName(objectName);
+    setEditable(style == Style::DropDown);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(m_link, &FieldLink::refresh, this, &DbComboBox::refreshDisplay);
+    connect(this, &QComboBox::activated, this, &DbComboBox::onActivated);
+    if (QLineEdit* edit = lineEdit()) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            if (m_upperCase) {
+                const int pos = edit->cursorPosition();
+                edit->setText(edit->text().toUpper());
+                edit->setCursorPosition(pos);
+            }
+            m_dirty = true;
+        });
+        connect(edit, &QLineEdit::returnPressed, this, [this] { commit(); });
+    }
+}
+
+void DbComboBox::bind(data::DataSource* source, const QString& fieldName)
+{
+    m_link->setFieldName(fieldName);
+    m_link->setDataSource(source);
+}
+
+QString DbComboBox::valueOfItem(int index) const
+{
+    return itemText(index);
+}
+
+int DbComboBox::indexOfValue(const QString& value) const
+{
+    return findText(value, Qt::MatchExactly);
+}
+
+bool DbComboBox::commit()
+{
+    if (!m_dirty || !isEditable())
+        return true;
+    m_dirty = false;
+    const bool stored = m_link->assignText(currentText());
+    refreshDisplay();
+    return stored;
+}
+
+void DbComboBox::onActivated(int index)
+{
+    if (m_showing)
+        return;
+    if (!m_link->startEditing()) {
+        refreshDisplay();
+        return;
+    }
+    m_dirty = false;
+    m_link->assignText(valueOfItem(index));
+    refreshDisplay();
+}
+
+void DbComboBox::refreshDisplay()
+{
+    m_dirty = false;
+    data::Field* f = m_link->field();
+    const QString value = f ? f->displayText() : QString();
+    m_showing = true;
+    const int index = indexOfValue(value);
+    setCurrentIndex(index);
+    if (isEditable())
+        setEditText(value);
+    m_showing = false;
+}
+
+void DbComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // Moving through a fixed list with the arrow keys chooses an item too.
+    const bool listMove = !isEditable()
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Home
+            || event->key() == Qt::Key_End || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown);
+    const bool typing = isEditable() && keyChangesText(event);
+    if ((listMove || typing) && !m_link->startEditing()) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DbComboBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (isEditable() && !event->commitString().isEmpty() && !m_link->startEditing()) {
+        event->accept();
+        return;
+    }
+    QComboBox::inputMethodEvent(event);
+}
+
+void DbComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // The drop-down list takes the focus for a moment; the text is stored only when it really leaves.
+    if (event->reason() != Qt::PopupFocusReason)
+        commit();
+}
+
+} // namespace frame

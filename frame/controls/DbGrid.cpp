@@ -1,0 +1,395 @@
+// A bound data grid: shows a dataset's rows, edits cells through the fields' validations, follows the cursor.
+#include "frame/controls/DbGrid.h"
+
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Field.h"
+#include "frame/Guard.h"
+#include "frame/WidgetMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace frame {
+namespace {
+constexpr int kButtonWidth = 16;
+constexpr int kRowHeight = 20;
+}
+
+// Opens a line edit per cell and stores its text through the grid, so that refusals reach the window's messages.
+class DbGridDelegate : public QStyledItemDelegate {
+public:
+    explicit DbGridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("gridEditor"));
+        editor->setFrame(false);
+        if (m_grid->hasColumnButton(index.column())) {
+            QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
+                                                QLineEdit::TrailingPosition);
+            QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] { g->clickEditButton(); });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        // A change elsewhere in the row must not overwrite what the user is typing.
+        if (edit->isModified())
+            return;
+        edit->setText(index.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        if (!edit->isModified())
+            return;
+        edit->setModified(false);
+        m_grid->assignCell(index, edit->text());
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_grid->hasColumnButton(index.column()) || index.row() != m_grid->currentIndex().row())
+            return;
+        QStyleOptionButton button;
+        button.rect = m_grid->buttonRect(index).translated(-m_grid->visualRect(index).topLeft() + option.rect.topLeft());
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+    }
+
+private:
+    DbGrid* m_grid;
+};
+
+DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
+{
+    setObjectName(objectName);
+    setItemDelegate(new DbGridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setProperty("fieldNames", QStringList());
+}
+
+DbGrid::~DbGrid() = default;
+
+void DbGrid::setDataSource(data::DataSource* source)
+{
+    disconnect(m_data);
+    disconnect(m_state);
+    disconnect(m_dataset);
+    m_source = source;
+    if (source) {
+        m_data = connect(source, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+            if (!f)
+                followDataset();
+        });
+        m_state = connect(source, &data::DataSource::stateChanged, this, &DbGrid::followDataset);
+        m_dataset = connect(source, &data::DataSource::datasetChanged, this, &DbGrid::rebuildModel);
+    }
+    rebuildModel();
+}
+
+void DbGrid::setColumns(const QStringList& fieldNames)
+{
+    m_columns = fieldNames;
+    if (m_model)
+        m_model->setColumns(fieldNames);
+    setProperty("fieldNames", columns());
+}
+
+QStringList DbGrid::columns() const
+{
+    return m_model ? m_model->columns() : m_columns;
+}
+
+data::Dataset* DbGrid::dataset() const
+{
+    return m_source ? m_source->dataset() : nullptr;
+}
+
+void DbGrid::rebuildModel()
+{
+    QAbstractItemModel* old = model();
+    m_model = nullptr;
+    data::Dataset* ds = dataset();
+    if (ds) {
+        m_model = new data::DatasetModel(ds, this);
+        m_model->setColumns(m_columns);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followDataset, Qt::QueuedConnection);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followDataset, Qt::QueuedConnection);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset, Qt::QueuedConnection);
+    }
+    setModel(m_model);
+    if (old && old->parent() == this)
+        delete old;
+    setProperty("fieldNames", columns());
+    followDataset();
+}
+
+int DbGrid::columnOfField(const QString& fieldName) const
+{
+    const QStringList names = columns();
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString DbGrid::fieldNameOfColumn(int column) const
+{
+    return columns().value(column);
+}
+
+QString DbGrid::selectedFieldName() const
+{
+    return fieldNameOfColumn(currentIndex().column());
+}
+
+void DbGrid::setColumnReadOnly(const QString& fieldName, bool readOnly)
+{
+    if (readOnly)
+        m_readOnly.insert(fieldName.toUpper());
+    else
+        m_readOnly.remove(fieldName.toUpper());
+}
+
+bool DbGrid::isColumnReadOnly(int column) const
+{
+    return m_readOnly.contains(fieldNameOfColumn(column).toUpper());
+}
+
+void DbGrid::setColumnButton(const QString& fieldName, bool button)
+{
+    if (button)
+        m_buttons.insert(fieldName.toUpper());
+    else
+        m_buttons.remove(fieldName.toUpper());
+    viewport()->update();
+}
+
+bool DbGrid::hasColumnButton(int column) const
+{
+    return m_buttons.contains(fieldNameOfColumn(column).toUpper());
+}
+
+data::Field* DbGrid::fieldOfColumn(int column) const
+{
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || !m_model)
+        return nullptr;
+    const int index = m_model->fieldIndexOfColumn(column);
+    return index >= 0 && index < ds->fieldCount() ? &ds->field(index) : nullptr;
+}
+
+bool DbGrid::canEditColumn(int column) const
+{
+    data::Field* f = fieldOfColumn(column);
+    return f && !isColumnReadOnly(column) && !f->isReadOnly() && !f->dataset()->isReadOnly()
+        && f->kind() == data::FieldKind::Data;
+}
+
+bool DbGrid::prepareEdit(int row)
+{
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive())
+        return false;
+    return guarded(messagesFor(this), [&] {
+        if (ds->isEmpty()) {
+            ds->append();
+            return;
+        }
+        if (ds->recNo() != row + 1)
+            ds->setRecNo(row + 1);
+        if (!ds->isEditing()) {
+            if (!m_source->autoEdit())
+                throw data::Abort();
+            ds->edit();
+        }
+    }) && ds->isEditing() && ds->recNo() == row + 1;
+}
+
+bool DbGrid::appendRow()
+{
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || ds->isReadOnly())
+        return false;
+    // An untouched new row stays the only one: Down again does not pile up empty rows.
+    if (ds->state() == data::DatasetState::Insert && !ds->isModified())
+        return false;
+    return guarded(messagesFor(this), [ds] { ds->append(); });
+}
+
+bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid() || state() == EditingState)
+        return QTableView::edit(index, trigger, event);
+    bool wanted = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (trigger == AnyKeyPressed) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        wanted = wanted && key && !key->text().isEmpty() && key->text().at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    }
+    if (!wanted)
+        return QTableView::edit(index, trigger, event);
+    if (!canEditColumn(index.column()) || !prepareEdit(index.row()))
+        return false;
+    return QTableView::edit(m_model->index(index.row(), index.column()), trigger, event);
+}
+
+bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
+{
+    data::Field* f = fieldOfColumn(index.column());
+    data::Dataset* ds = dataset();
+    m_lastStored = f && ds
+        && guarded(messagesFor(this), [&] {
+               if (ds->recNo() != index.row() + 1)
+                   ds->setRecNo(index.row() + 1);
+               if (!ds->isEditing())
+                   ds->edit();
+               f->setAsString(text);
+           });
+    return m_lastStored;
+}
+
+QWidget* DbGrid::openEditor() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && viewport()->isAncestorOf(focus) ? focus : nullptr;
+}
+
+bool DbGrid::commit()
+{
+    QWidget* editor = openEditor();
+    if (!editor)
+        return true;
+    m_lastStored = true;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return m_lastStored;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);   // stores an open cell editor first
+    viewport()->update();
+    if (m_following || !current.isValid() || current.row() == previous.row())
+        return;
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || ds->recNo() == current.row() + 1)
+        return;
+    guarded(messagesFor(this), [&] { ds->setRecNo(current.row() + 1); });
+    if (ds->recNo() != current.row() + 1)
+        QTimer::singleShot(0, this, &DbGrid::followDataset);   // the row could not be left: go back to it
+}
+
+void DbGrid::followDataset()
+{
+    data::Dataset* ds = dataset();
+    if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1)
+        return;
+    const int row = ds->recNo() - 1;
+    if (row >= m_model->rowCount() || currentIndex().row() == row)
+        return;
+    const int column = qMax(0, currentIndex().column());
+    m_following = true;
+    setCurrentIndex(m_model->index(row, column));
+    m_following = false;
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event)
+{
+    data::Dataset* ds = dataset();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The cell editor's own store runs first (it is queued); the Tab queued after it moves one column on.
+        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        if (plain && m_model && ds && ds->isActive() && currentIndex().row() == m_model->rowCount() - 1
+            && state() != EditingState) {
+            appendRow();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (state() != EditingState && ds && ds->isEditing()) {
+            guarded(messagesFor(this), [ds] { ds->cancel(); });
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        // Typing into an empty grid starts its first row.
+        if (plain && m_model && m_model->rowCount() == 0 && !event->text().isEmpty() && event->text().at(0).isPrint()
+            && ds && ds->isActive() && !ds->isReadOnly()) {
+            if (!appendRow() || m_model->rowCount() == 0)
+                return;
+            const QModelIndex cell = m_model->index(0, qMax(0, currentIndex().column()));
+            m_following = true;
+            setCurrentIndex(cell);
+            m_following = false;
+            edit(cell, AnyKeyPressed, event);
+            return;
+        }
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QRect DbGrid::buttonRect(const QModelIndex& index) const
+{
+    const QRect cell = visualRect(index);
+    return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
+}
+
+void DbGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && hasColumnButton(index.column()) && index.row() == currentIndex().row()
+        && buttonRect(index).contains(event->position().toPoint())) {
+        setCurrentIndex(index);
+        clickEditButton();
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+bool DbGrid::clickEditButton()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !hasColumnButton(index.column()))
+        return false;
+    const QString name = fieldNameOfColumn(index.column());
+    return guarded(messagesFor(this), [&] {
+        if (m_buttonClick)
+            m_buttonClick(index.row(), name);
+    });
+}
+
+} // namespace frame
