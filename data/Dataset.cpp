@@ -516,13 +516,13 @@ void Dataset::copyRowsFrom(const Dataset& other)
     if (&other == this)
         return;
     if (!isActive()) {
-        QList<FieldDef> defs;
-        for (const auto& f : other.d->fields)
-            if (f->kind() == FieldKind::Data)
-                defs << f->def();
-        openWith(d->fields.empty() ? defs : QList<FieldDef>{}, {});
-        if (!d->fields.empty() && d->rows.empty() && !isActive())
-            return;
+        if (d->fields.empty()) {
+            for (const auto& f : other.d->fields)
+                if (f->kind() == FieldKind::Data)
+                    addField(f->def());
+            d->dynamicFields = true;
+        }
+        d->setState(DatasetState::Browse);
     }
     d->settle();
     d->rows.clear();
