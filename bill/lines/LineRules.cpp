@@ -64,10 +64,8 @@ void LineRules::attach()
     };
 
     Impl* impl = d.get();
-    lines.onNewRecord = [impl](data::Dataset& ds) {
-        impl->ensureHeaderEditing();
-        impl->posting->CDS_SaleSubNewRecord(ds);
-    };
+    lines.beforeInsert = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
+    lines.onNewRecord = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubNewRecord(ds); };
     lines.beforeEdit = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.beforeDelete = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.onCalcFields = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubCalcFields(ds); };

@@ -19,8 +19,9 @@ QList<data::FieldDef> lineFieldDefs();
 
 // Hangs the line rules on the context's line list (its fields must be lineFieldDefs()): every column validation,
 // onNewRecord (new-line defaults), beforePost (posting checks), afterPost/afterDelete (totals), onCalcFields.
-// It also hooks beforeEdit and beforeDelete of the line list, and chains onto onChange of the header's TAX_KIND
-// (a handler set there before attach() keeps running first).
+// It also hooks beforeInsert, beforeEdit and beforeDelete of the line list (a browsed header is put into edit
+// first, through its settled-bill guard), and chains onto onChange of the header's TAX_KIND (a handler set there
+// before attach() keeps running first).
 // The window creates one after both datasets exist and keeps it for its life.
 class LineRules {
 public:

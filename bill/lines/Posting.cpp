@@ -86,9 +86,10 @@ void Posting::CDS_SaleSubBeforePost(data::Dataset& lines)
 
     if (params.prodCode == ByCodeAndPack) {
         if (f.PROD_ID.asString().isEmpty()) {
-            // A line whose code found no product is not kept: the user sees the line vanish, no message.
+            // A line whose code found no product is not kept: cancelling it here makes the post end quietly,
+            // so a save that re-posts the lines carries on.
             lines.cancel();
-            throw data::Abort();
+            return;
         }
         const numbers::UnitNames names{f.UNITNAME.asString(), f.PACK1_NAME.asString(), f.PACK2_NAME.asString(),
                                        ext(f.PACK1_QTY.value()), ext(f.PACK2_QTY.value())};
