@@ -1,1 +1,163 @@
-// placeholder
+// Rows of a dataset read from a select, and its cached changes written back to one table by its key fields.
+#include "SqlProvider.h"
+
+#include "Connection.h"
+#include "Errors.h"
+#include "FbConnection.h"
+#include "FbCursor.h"
+#include "Field.h"
+
+#include <QRegularExpression>
+
+namespace data {
+
+namespace {
+
+constexpr const char* kRecordChanged = "Record not found or changed by another user";
+
+class SqlRowCursor : public RowCursor {
+public:
+    SqlRowCursor(Connection::Impl& connection, const QString& text)
+        : m_cursor(connection, text, {}, FbCursor::Mode::Open) {}
+    QList<FieldDef> columns() const override { return m_cursor.fieldDefs(); }
+    std::optional<QVector<QVariant>> fetch() override { return m_cursor.fetch(); }
+
+private:
+    FbCursor m_cursor;
+};
+
+// Table and column names go into statement text, so only plain identifiers are accepted.
+void requireIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("'%1' is not a valid table or column name").arg(name));
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Runs the changes in one transaction: the writing connection's explicit one when it has one open (its owner
+// commits), else a short one committed here, or rolled back when any change fails.
+class ApplyTransaction {
+public:
+    explicit ApplyTransaction(Connection::Impl& c) : m_c(c)
+    {
+        c.open();
+        if (c.explicitTransaction)
+            return;
+        c.explicitTransaction = c.begin(Connection::Impl::TransactionKind::ReadWrite);
+        m_owned = true;
+    }
+    ~ApplyTransaction()
+    {
+        if (!m_owned)
+            return;
+        m_c.abandonCursors(m_c.explicitTransaction);
+        Connection::Impl::rollbackQuietly(m_c.explicitTransaction);
+    }
+    void commit()
+    {
+        if (!m_owned)
+            return;
+        m_owned = false;
+        Connection::Impl::commitOwned(m_c.explicitTransaction, QStringLiteral("commit"));
+    }
+
+private:
+    Connection::Impl& m_c;
+    bool m_owned = false;
+};
+
+} // namespace
+
+SqlProvider::SqlProvider(Connection& connection, const QString& updateTable, const QStringList& keyFields)
+    : m_connection(connection), m_table(updateTable), m_keys(keyFields)
+{
+}
+
+std::unique_ptr<RowCursor> SqlProvider::open(const QString& commandText)
+{
+    return std::make_unique<SqlRowCursor>(*m_connection.impl(), commandText);
+}
+
+void SqlProvider::apply(const QList<RowChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    if (m_table.isEmpty() || m_keys.isEmpty())
+        throw DbError(QStringLiteral("No table and key fields to apply the changes to"));
+    requireIdentifier(m_table);
+    for (const QString& key : m_keys)
+        requireIdentifier(key);
+
+    Connection::Impl& c = *m_connection.impl();
+    ApplyTransaction transaction(c);
+    for (const RowChange& change : changes) {
+        for (const QString& name : change.fieldNames)
+            requireIdentifier(name);
+        QString sql;
+        QHash<QString, QVariant> params;
+
+        // The row as it was read, found by its key values (a null key matches only a null key).
+        QStringList where;
+        if (change.kind != RowChange::Kind::Insert) {
+            for (int k = 0; k < m_keys.size(); ++k) {
+                const int index = int(change.fieldNames.indexOf(
+                    QRegularExpression(QStringLiteral("^%1$").arg(m_keys[k]),
+                                       QRegularExpression::CaseInsensitiveOption)));
+                if (index < 0)
+                    throw DbError(QStringLiteral("Key field '%1' not found").arg(m_keys[k]));
+                const QVariant& old = change.oldValues.value(index);
+                if (isNull(old)) {
+                    where.append(QStringLiteral("%1 IS NULL").arg(m_keys[k]));
+                    continue;
+                }
+                const QString param = QStringLiteral("K_%1").arg(k);
+                where.append(QStringLiteral("%1 = :%2").arg(m_keys[k], param));
+                params.insert(param, old);
+            }
+        }
+
+        switch (change.kind) {
+        case RowChange::Kind::Delete:
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+            break;
+        case RowChange::Kind::Insert: {
+            QStringList columns, values;
+            for (int i = 0; i < change.fieldNames.size(); ++i) {
+                const QString param = QStringLiteral("V_%1").arg(i);
+                columns.append(change.fieldNames[i]);
+                values.append(u':' + param);
+                params.insert(param, change.newValues.value(i));
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(m_table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+            break;
+        }
+        case RowChange::Kind::Modify: {
+            QStringList sets;
+            for (int i = 0; i < change.fieldNames.size(); ++i) {
+                const QVariant& before = change.oldValues.value(i);
+                const QVariant& after = change.newValues.value(i);
+                if (isNull(before) == isNull(after) && (isNull(before) || before == after))
+                    continue;
+                const QString param = QStringLiteral("V_%1").arg(i);
+                sets.append(QStringLiteral("%1 = :%2").arg(change.fieldNames[i], param));
+                params.insert(param, after);
+            }
+            if (sets.isEmpty())
+                continue;
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(m_table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+            break;
+        }
+        }
+        FbCursor run(c, sql, params, FbCursor::Mode::Execute);
+        // A row that is gone or whose key changed meanwhile must not pass as applied.
+        if (change.kind != RowChange::Kind::Insert && run.rowsAffected() == 0)
+            throw DbError(QString::fromLatin1(kRecordChanged), 0, sql);
+    }
+    transaction.commit();
+}
+
+} // namespace data

@@ -1,0 +1,52 @@
+// The insides of a Connection: the attachment, its transactions, its prepared statements and its open results.
+#pragma once
+
+#include "Connection.h"
+#include "FbStatement.h"
+
+#include <firebird/Interface.h>
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace data {
+
+class FbCursor;
+
+struct Connection::Impl {
+    enum class TransactionKind { ReadOnly, ReadWrite };
+
+    QString name;
+    Role role;
+    std::function<ConnectionParams()> paramsSource;
+    int dialect = 3;
+
+    Firebird::IAttachment* attachment = nullptr;
+    Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share
+    Firebird::ITransaction* explicitTransaction = nullptr;  // Writing: between startTransaction and its end
+    std::unordered_map<QString, std::vector<std::unique_ptr<FbStatement>>> statements;
+    QSet<FbCursor*> cursors;
+
+    void open();
+    void close();
+
+    // A statement for this text, prepared once and kept; a second concurrent run of the same text gets its own.
+    FbStatement* acquire(const QString& text);
+    void release(FbStatement* statement);
+
+    // Where a statement runs: the explicit transaction, the shared read transaction, or (owned = true) a short
+    // transaction of its own that the caller commits.
+    Firebird::ITransaction* transactionFor(const FbStatement& statement, bool* owned);
+    Firebird::ITransaction* begin(TransactionKind kind);
+    Firebird::ITransaction* sharedReadTransaction();
+    static void commitOwned(Firebird::ITransaction*& transaction, const QString& operation);
+    static void rollbackQuietly(Firebird::ITransaction*& transaction);
+
+    // Results still open in a transaction that is about to end (nullptr: all of them) are closed first.
+    void abandonCursors(Firebird::ITransaction* transaction);
+};
+
+} // namespace data

@@ -1,0 +1,117 @@
+// Running a prepared statement in the transaction its connection and kind call for.
+#include "FbCursor.h"
+
+#include "FbApi.h"
+
+using namespace Firebird;
+
+namespace data {
+
+FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params,
+                   Mode mode)
+    : m_connection(&connection), m_text(text)
+{
+    m_statement = connection.acquire(text);
+    m_columnNames = m_statement->columnNames();
+    m_columnIndex = m_statement->columnIndex();
+    m_fieldDefs = m_statement->fieldDefs();
+    connection.cursors.insert(this);
+    fb::Status status;
+    try {
+        m_transaction = connection.transactionFor(*m_statement, &m_ownsTransaction);
+        m_statement->bind(params, m_transaction);
+        IStatement* handle = m_statement->handle();
+        if (m_statement->hasCursor()) {
+            m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
+                                             m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
+            if (mode == Mode::Execute) {
+                m_pending = fetch();
+                close();
+            }
+            return;
+        }
+        handle->execute(&status, m_transaction, m_statement->inputMetadata(), m_statement->inputBuffer(),
+                        m_statement->outputMetadata(), m_statement->outputBuffer());
+        m_rowsAffected = int(handle->getAffectedRecords(&status));
+        if (m_statement->columnCount() > 0)
+            m_pending = m_statement->readRow(m_transaction);
+        finish(true);
+    } catch (const FbException& e) {
+        const DbError error = fb::toDbError(e, text);
+        finish(false);
+        throw error;
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+}
+
+FbCursor::~FbCursor()
+{
+    try {
+        close();
+    } catch (...) {
+        // A commit that fails here has nobody to report to; the engine has rolled the work back.
+    }
+}
+
+std::optional<QVector<QVariant>> FbCursor::fetch()
+{
+    if (!m_resultSet) {
+        // An executed statement hands out its one row once, then nothing.
+        std::optional<QVector<QVariant>> row;
+        row.swap(m_pending);
+        return row;
+    }
+    try {
+        fb::Status status;
+        if (m_resultSet->fetchNext(&status, m_statement->outputBuffer()) == IStatus::RESULT_OK)
+            return m_statement->readRow(m_transaction);
+    } catch (const FbException& e) {
+        const DbError error = fb::toDbError(e, m_text);
+        finish(false);
+        throw error;
+    }
+    finish(true);
+    return std::nullopt;
+}
+
+void FbCursor::close()
+{
+    if (m_statement)
+        finish(true);
+}
+
+void FbCursor::finish(bool commit)
+{
+    if (m_resultSet) {
+        fb::Status status;
+        try {
+            m_resultSet->close(&status);   // releases it
+        } catch (const FbException&) {
+            m_resultSet->release();
+        }
+        m_resultSet = nullptr;
+    }
+    if (m_statement) {
+        m_connection->release(m_statement);
+        m_statement = nullptr;
+    }
+    m_connection->cursors.remove(this);
+    if (m_ownsTransaction && m_transaction) {
+        m_ownsTransaction = false;
+        if (commit) {
+            Connection::Impl::commitOwned(m_transaction, m_text);
+            return;
+        }
+        Connection::Impl::rollbackQuietly(m_transaction);
+    }
+    m_transaction = nullptr;
+}
+
+void FbCursor::abandon()
+{
+    finish(false);
+}
+
+} // namespace data
