@@ -23,8 +23,8 @@ void DbNavButton::setDataSource(data::DataSource* source)
     disconnect(m_data);
     m_source = source;
     if (source) {
-        m_state = connect(source, &data::DataSource::stateChanged, this, &DbNavButton::updateEnabled);
-        m_data = connect(source, &data::DataSource::dataChanged, this, [this] { updateEnabled(); });
+        m_state = connect(source, &data::DataSource::stateChanged, this, &DbNavButton::followSource);
+        m_data = connect(source, &data::DataSource::dataChanged, this, [this] { followSource(); });
     }
     updateEnabled();
 }
@@ -40,11 +40,29 @@ void DbNavButton::execute()
     if (m_kind != NavKind::Cancel && !commitFocusedControl(window()))
         throw data::Abort();
     runNavAction(m_kind, *ds);
+    // A move that finds no further row changes only the end flags, without a notification.
+    for (DbNavButton* b : window()->findChildren<DbNavButton*>()) {
+        if (b->dataSource() == m_source)
+            b->updateEnabled();
+    }
 }
 
 bool DbNavButton::runClick()
 {
     return guarded(messagesFor(this), [this] { execute(); });
+}
+
+void DbNavButton::followSource()
+{
+    updateEnabled();
+    // The dataset announces a move before it sets its end flags: look again once the move is complete.
+    if (m_updateQueued)
+        return;
+    m_updateQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_updateQueued = false;
+        updateEnabled();
+    }, Qt::QueuedConnection);
 }
 
 void DbNavButton::updateEnabled()

@@ -38,7 +38,9 @@ public slots:
     void updateEnabled();
 
 private:
+    void followSource();
     NavKind m_kind;
+    bool m_updateQueued = false;
     QPointer<data::DataSource> m_source;
     std::function<void()> m_handler;
     QMetaObject::Connection m_state, m_data;
