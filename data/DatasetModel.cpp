@@ -72,7 +72,10 @@ void DatasetModel::reset()
     }
     m_rowCount = m_dataset->recordCount();
     m_fieldCount = m_dataset->fieldCount();
+    // Listeners of the reset must not grow the model inside it; views fetch again once it is over.
+    m_resetting = true;
     endResetModel();
+    m_resetting = false;
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
@@ -131,7 +134,7 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const
 
 void DatasetModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_dataset->canFetchMore())
+    if (parent.isValid() || m_resetting || !m_dataset->canFetchMore())
         return;
     m_fetching = true;
     try {

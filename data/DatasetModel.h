@@ -36,6 +36,7 @@ private:
     int m_rowCount = 0;     // rows the views know of; changes only through reset or inserted rows
     int m_fieldCount = 0;
     bool m_fetching = false;
+    bool m_resetting = false;
 };
 
 } // namespace data
