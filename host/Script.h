@@ -1,0 +1,45 @@
+// A driver script: JSON Lines of user actions and checks, parsed and checked before anything runs.
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace host {
+
+enum class StepKind { Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned };
+
+struct KeyChord {
+    int key = 0;                 // Qt::Key, or 0 for a character without a key code of its own
+    int modifiers = 0;           // Qt::KeyboardModifiers
+    QString text;                // the character a key press carries, if any
+};
+
+struct Step {
+    StepKind kind = StepKind::Wait;
+    int line = 0;                // line in the script file, for error texts
+    QJsonObject source;          // the step as written
+    QString target;              // widget, menu item, dataset or grid name
+    QString text;                // typed text, expected message text, expected widget text
+    KeyChord chord;              // Key
+    int item = -1;               // Click: radio item (0-based); Cell: row
+    QString field;               // Cell: field name
+    QString answer;              // Message: ok | yes | no | cancel
+    int number = 0;              // Wait: milliseconds; Returned: the expected value
+    QJsonObject expect;          // Expect: the checks
+};
+
+struct Script {
+    QList<Step> steps;
+};
+
+// Parses the whole script; on a bad line returns nothing and sets error to "line N: what is wrong".
+std::optional<Script> parseScript(const QByteArray& text, QString* error);
+
+// "F5", "Enter", "Ctrl+W", "a", "客" ...; nothing for an unknown name.
+std::optional<KeyChord> parseKey(const QString& name);
+
+} // namespace host

@@ -1,0 +1,549 @@
+// The scripted driver: user actions and checks from a script, run from timers on the live event loops.
+#include "ScriptDriver.h"
+
+#include "WidgetLookup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+// Passes of the event loop after an action before it is judged: queued calls and the model updates that follow an
+// editor's commit arrive a pass or two later.
+constexpr int kSettleTicks = 3;
+// How long a "returned" step waits for ShowForm to come back before it fails.
+constexpr int kReturnTimeoutMs = 30000;
+// Closing down: the pause between attempts, and how many attempts before giving up on a window that stays open.
+constexpr int kFinishTickMs = 10;
+constexpr int kFinishAttempts = 1000;
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QByteArray jsonText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A real mouse press moves the focus before the click, so the previous control's exit handling runs first.
+void pressFocus(QWidget* widget)
+{
+    if (widget->focusPolicy() & Qt::ClickFocus)
+        widget->setFocus(Qt::MouseFocusReason);
+}
+
+void sendCharacter(const QString& character)
+{
+    QWidget* target = keyTarget();
+    if (!target)
+        return;
+    const QChar c = character.at(0);
+    if (character.size() == 1 && c.unicode() < 0x80) {
+        QTest::keyClick(target, char(c.unicode()));
+        return;
+    }
+    // Key events cannot carry text outside Latin-1 through QTest; an input method commit is what a user's IME sends.
+    QInputMethodEvent event;
+    event.setCommitString(character);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QWidget* deepestAt(QWidget* widget, QPoint* pos)
+{
+    const QPoint centre = widget->rect().center();
+    QWidget* child = widget->childAt(centre);
+    if (!child) {
+        *pos = centre;
+        return widget;
+    }
+    *pos = child->mapFrom(widget, centre);
+    return child;
+}
+
+QString usable(QWidget* widget, const QString& name)
+{
+    if (!widget)
+        return QStringLiteral("no widget named %1").arg(quoted(name));
+    if (!widget->isVisible())
+        return QStringLiteral("widget %1 is not visible").arg(quoted(name));
+    if (!widget->isEnabled())
+        return QStringLiteral("widget %1 is disabled").arg(quoted(name));
+    return {};
+}
+
+// The column of a grid showing the field: the view's "fieldNames" (set by the grid), else the header captions.
+int columnOf(const QTableView* view, const QString& field)
+{
+    const QAbstractItemModel* model = view->model();
+    QStringList names = view->property("fieldNames").toStringList();
+    if (names.isEmpty())
+        names = model->property("fieldNames").toStringList();
+    if (const int index = names.indexOf(field); index >= 0)
+        return index;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == field)
+            return c;
+    }
+    return -1;
+}
+
+// Finds the cell or says why not.
+QString findCell(const QString& grid, int row, const QString& field, QTableView** view, QModelIndex* index)
+{
+    QWidget* widget = findWidget(grid);
+    *view = qobject_cast<QTableView*>(widget);
+    if (!widget)
+        return QStringLiteral("no widget named %1").arg(quoted(grid));
+    if (!*view || !(*view)->model())
+        return QStringLiteral("widget %1 is not a grid").arg(quoted(grid));
+    const int column = columnOf(*view, field);
+    if (column < 0)
+        return QStringLiteral("grid %1 has no field %2").arg(quoted(grid), quoted(field));
+    const int rows = (*view)->model()->rowCount();
+    if (row >= rows)
+        return QStringLiteral("grid %1 has %2 rows, no row %3").arg(quoted(grid)).arg(rows).arg(row);
+    *index = (*view)->model()->index(row, column);
+    return {};
+}
+
+QMessageBox* openBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+
+QMessageBox::StandardButton buttonFor(const QString& answer)
+{
+    if (answer == QLatin1String("yes"))
+        return QMessageBox::Yes;
+    if (answer == QLatin1String("no"))
+        return QMessageBox::No;
+    if (answer == QLatin1String("cancel"))
+        return QMessageBox::Cancel;
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+ScriptDriver::ScriptDriver(Script script, std::FILE* output, QObject* parent)
+    : QObject(parent), m_script(std::move(script)), m_output(output)
+{
+}
+
+void ScriptDriver::start()
+{
+    m_phase = Phase::Idle;
+    schedule(0);
+}
+
+void ScriptDriver::callStarted()
+{
+    m_callInProgress = true;
+}
+
+void ScriptDriver::callReturned(int value)
+{
+    m_callInProgress = false;
+    m_unseenReturn = true;
+    m_lastReturn = value;
+    if (m_phase == Phase::AwaitReturn)
+        completeStep(checkReturned(m_script.steps.at(m_index)));
+}
+
+void ScriptDriver::setNoMoreCalls()
+{
+    m_noMoreCalls = true;
+}
+
+void ScriptDriver::schedule(int ms)
+{
+    const quint64 token = ++m_token;
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, token] { tick(token); });
+}
+
+void ScriptDriver::tick(quint64 token)
+{
+    // Each tick schedules at most one successor; older ticks still queued are stale.
+    if (token != m_token)
+        return;
+    switch (m_phase) {
+    case Phase::Idle:
+        beginStep();
+        return;
+    case Phase::Acting:
+        // The running action has opened an event loop of its own (a modal window or a message box) and waits in it:
+        // judge the step as it stands, and go on from inside that loop.
+        completeStep(QString());
+        return;
+    case Phase::Settling:
+        if (++m_settleTicks < kSettleTicks) {
+            schedule(0);
+            return;
+        }
+        completeStep(QString());
+        return;
+    case Phase::Waiting:
+        m_phase = Phase::Settling;
+        m_settleTicks = 0;
+        schedule(0);
+        return;
+    case Phase::AwaitReturn:
+        completeStep(QStringLiteral("ShowForm did not return within %1 ms").arg(kReturnTimeoutMs));
+        return;
+    case Phase::Finishing:
+        finishTick();
+        return;
+    case Phase::Done:
+        return;
+    }
+}
+
+void ScriptDriver::beginStep()
+{
+    if (m_index >= m_script.steps.size()) {
+        startFinishing();
+        return;
+    }
+    const Step step = m_script.steps.at(m_index);
+    m_fields.clear();
+    const quint64 serial = ++m_serial;
+    switch (step.kind) {
+    case StepKind::Wait:
+        m_phase = Phase::Waiting;
+        schedule(step.number);
+        return;
+    case StepKind::Returned:
+        // A return not yet checked by an earlier "returned" step is this step's; otherwise the running call's.
+        if (!m_unseenReturn && m_callInProgress) {
+            m_phase = Phase::AwaitReturn;
+            schedule(kReturnTimeoutMs);
+            return;
+        }
+        completeStep(checkReturned(step));
+        return;
+    default:
+        break;
+    }
+
+    m_phase = Phase::Acting;
+    schedule(0);   // fires only if the action below runs an event loop of its own
+    const QString error = act(step);
+    if (serial != m_serial || m_phase != Phase::Acting)
+        return;   // judged and overtaken from inside the loop the action opened
+    if (!error.isEmpty()) {
+        completeStep(error);
+        return;
+    }
+    m_phase = Phase::Settling;
+    m_settleTicks = 0;
+    schedule(0);
+}
+
+void ScriptDriver::completeStep(const QString& error)
+{
+    QString failure = error;
+    if (failure.isEmpty())
+        failure = unexpectedBox();
+    report(m_index + 1, failure.isEmpty(), failure);
+    if (!failure.isEmpty()) {
+        m_failed = true;
+        startFinishing();
+        return;
+    }
+    ++m_index;
+    m_phase = Phase::Idle;
+    schedule(0);
+}
+
+QString ScriptDriver::unexpectedBox()
+{
+    QMessageBox* box = openBox();
+    if (!box)
+        return {};
+    const int next = m_index + 1;
+    if (next < m_script.steps.size() && m_script.steps.at(next).kind == StepKind::Message)
+        return {};
+    m_fields.append({QStringLiteral("message"), box->text()});
+    return QStringLiteral("unexpected message box");
+}
+
+QString ScriptDriver::checkReturned(const Step& step)
+{
+    if (!m_unseenReturn)
+        return QStringLiteral("ShowForm has not returned since the last check");
+    m_unseenReturn = false;
+    m_fields.append({QStringLiteral("returned"), m_lastReturn});
+    if (m_lastReturn != step.number)
+        return QStringLiteral("ShowForm returned %1, expected %2").arg(m_lastReturn).arg(step.number);
+    return {};
+}
+
+void ScriptDriver::startFinishing()
+{
+    m_phase = Phase::Finishing;
+    m_finishAttempts = 0;
+    schedule(0);
+}
+
+void ScriptDriver::finishTick()
+{
+    // Innermost first; a window may open another box while it closes, which a later tick closes in turn.
+    if (++m_finishAttempts > kFinishAttempts) {
+        std::fputs("orvane-host: the windows did not close\n", stderr);
+        std::fflush(m_output);
+        ::_exit(3);
+    }
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        schedule(kFinishTickMs);
+        return;
+    }
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops) {
+        if (w->isVisible() && !(w->windowFlags() & Qt::Popup))
+            w->close();
+    }
+    if (m_callInProgress) {
+        schedule(kFinishTickMs);
+        return;
+    }
+    m_phase = Phase::Done;
+    if (m_noMoreCalls)
+        QCoreApplication::quit();
+}
+
+QString ScriptDriver::act(const Step& step)
+{
+    switch (step.kind) {
+    case StepKind::Key: {
+        QWidget* target = keyTarget();
+        if (!target)
+            return QStringLiteral("no window to send the key to");
+        if (step.chord.key == 0) {
+            sendCharacter(step.chord.text);
+            return {};
+        }
+        if (!step.chord.text.isEmpty())
+            QTest::keyClick(target, char(step.chord.text.at(0).unicode()));
+        else
+            QTest::keyClick(target, Qt::Key(step.chord.key), Qt::KeyboardModifiers(step.chord.modifiers));
+        return {};
+    }
+    case StepKind::Type: {
+        if (!keyTarget())
+            return QStringLiteral("no window to type into");
+        const QString& text = step.text;
+        for (int i = 0; i < text.size(); ++i) {
+            const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            sendCharacter(text.mid(i, length));
+            i += length - 1;
+        }
+        return {};
+    }
+    case StepKind::Focus: {
+        QWidget* widget = findWidget(step.target);
+        if (const QString why = usable(widget, step.target); !why.isEmpty())
+            return why;
+        widget->window()->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+        return {};
+    }
+    case StepKind::Click: {
+        QWidget* widget = findWidget(step.target);
+        if (const QString why = usable(widget, step.target); !why.isEmpty())
+            return why;
+        if (step.item >= 0) {
+            const QList<QRadioButton*> items = widget->findChildren<QRadioButton*>();
+            if (step.item >= items.size())
+                return QStringLiteral("widget %1 has %2 items, no item %3")
+                    .arg(quoted(step.target))
+                    .arg(items.size())
+                    .arg(step.item);
+            QRadioButton* item = items.at(step.item);
+            if (!item->isEnabled())
+                return QStringLiteral("item %1 of %2 is disabled").arg(step.item).arg(quoted(step.target));
+            pressFocus(item);
+            item->click();
+            return {};
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            pressFocus(button);
+            button->click();
+            return {};
+        }
+        QPoint pos;
+        QWidget* target = deepestAt(widget, &pos);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, pos);
+        return {};
+    }
+    case StepKind::DoubleClick: {
+        QWidget* widget = findWidget(step.target);
+        if (const QString why = usable(widget, step.target); !why.isEmpty())
+            return why;
+        QPoint pos;
+        QWidget* target = deepestAt(widget, &pos);
+        QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, pos);
+        return {};
+    }
+    case StepKind::Menu: {
+        QAction* action = findAction(step.target);
+        if (!action)
+            return QStringLiteral("no menu item named %1").arg(quoted(step.target));
+        // As if its menu had been opened first: a menu's aboutToShow may enable or hide its items.
+        QList<QMenu*> menus;
+        for (QObject* owner : action->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                menus.append(menu);
+        }
+        for (QMenu* menu : menus)
+            Q_EMIT menu->aboutToShow();
+        for (QMenu* menu : menus)
+            Q_EMIT menu->aboutToHide();
+        if (!action->isVisible())
+            return QStringLiteral("menu item %1 is hidden").arg(quoted(step.target));
+        if (!action->isEnabled())
+            return QStringLiteral("menu item %1 is disabled").arg(quoted(step.target));
+        action->trigger();
+        return {};
+    }
+    case StepKind::Cell: {
+        QTableView* view = nullptr;
+        QModelIndex index;
+        if (const QString why = findCell(step.target, step.item, step.field, &view, &index); !why.isEmpty())
+            return why;
+        if (const QString why = usable(view, step.target); !why.isEmpty())
+            return why;
+        view->window()->activateWindow();
+        view->setFocus(Qt::OtherFocusReason);
+        view->setCurrentIndex(index);
+        return {};
+    }
+    case StepKind::Message: {
+        QMessageBox* box = openBox();
+        if (!box)
+            return QStringLiteral("no message box is open");
+        m_fields.append({QStringLiteral("message"), box->text()});
+        if (step.text != QLatin1String("*") && box->text() != step.text)
+            return QStringLiteral("the message box shows another text");
+        QAbstractButton* button = box->button(buttonFor(step.answer));
+        if (!button)
+            return QStringLiteral("the message box has no %1 button").arg(quoted(step.answer));
+        button->click();
+        return {};
+    }
+    case StepKind::Expect: {
+        const QJsonObject& e = step.expect;
+        if (e.contains(QLatin1String("cell"))) {
+            const QJsonObject cell = e.value(QLatin1String("cell")).toObject();
+            const QString grid = cell.value(QLatin1String("grid")).toString();
+            QTableView* view = nullptr;
+            QModelIndex index;
+            if (const QString why = findCell(grid, cell.value(QLatin1String("row")).toInt(),
+                                             cell.value(QLatin1String("field")).toString(), &view, &index);
+                !why.isEmpty())
+                return why;
+            const QString shown = index.data(Qt::DisplayRole).toString();
+            if (shown != e.value(QLatin1String("text")).toString()) {
+                m_fields.append({QStringLiteral("actual"), shown});
+                return QStringLiteral("the cell shows another text");
+            }
+            return {};
+        }
+        const QString name = e.value(QLatin1String("widget")).toString();
+        QWidget* widget = findWidget(name);
+        if (!widget)
+            return QStringLiteral("no widget named %1").arg(quoted(name));
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const QString& check = it.key();
+            QJsonValue actual;
+            if (check == QLatin1String("text"))
+                actual = displayText(widget);
+            else if (check == QLatin1String("title"))
+                actual = widget->windowTitle();
+            else if (check == QLatin1String("enabled"))
+                actual = widget->isEnabled();
+            else if (check == QLatin1String("visible"))
+                actual = widget->isVisible();
+            else if (check == QLatin1String("checked")) {
+                auto* button = qobject_cast<QAbstractButton*>(widget);
+                if (!button)
+                    return QStringLiteral("widget %1 cannot be checked").arg(quoted(name));
+                actual = button->isChecked();
+            } else
+                continue;
+            if (actual != it.value()) {
+                m_fields.append({QStringLiteral("actual"), actual});
+                return QStringLiteral("widget %1: %2 differs").arg(quoted(name), check);
+            }
+        }
+        return {};
+    }
+    case StepKind::Dump: {
+        QObject* dataset = findObject(step.target);
+        if (!dataset)
+            return QStringLiteral("no dataset named %1").arg(quoted(step.target));
+        QString json;
+        if (!QMetaObject::invokeMethod(dataset, "dumpJson", Qt::DirectConnection, Q_RETURN_ARG(QString, json)))
+            return QStringLiteral("%1 cannot be dumped").arg(quoted(step.target));
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            return QStringLiteral("the dump of %1 is not JSON").arg(quoted(step.target));
+        m_fields.append({QStringLiteral("dump"), doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object())});
+        return {};
+    }
+    case StepKind::Close: {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return {};
+        }
+        QWidget* window = activeWindow();
+        if (!window)
+            return QStringLiteral("no window is open");
+        window->close();
+        return {};
+    }
+    case StepKind::Wait:
+    case StepKind::Returned:
+        break;
+    }
+    return {};
+}
+
+void ScriptDriver::report(int stepNumber, bool ok, const QString& error)
+{
+    QByteArray line = "{\"step\":" + QByteArray::number(stepNumber) + ",\"ok\":" + (ok ? "true" : "false");
+    if (!ok)
+        line += ",\"error\":" + jsonText(error);
+    for (const auto& [key, value] : m_fields)
+        line += ",\"" + key.toUtf8() + "\":" + jsonText(value);
+    line += "}\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_output);
+    std::fflush(m_output);
+}
+
+} // namespace host

@@ -1,0 +1,66 @@
+// Runs a driver script against the live widgets, step by step, also inside modal windows and message boxes.
+#pragma once
+
+#include "Script.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+#include <cstdio>
+
+namespace host {
+
+// Steps run from timers on whatever event loop is running: the host's, ShowForm's modal loop, or the loop of a
+// message box that a step opened. One JSON object per step goes to the output; the run stops at the first failure.
+class ScriptDriver : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptDriver(Script script, std::FILE* output = stdout, QObject* parent = nullptr);
+
+    void start();
+    // The host tells the driver about each ShowForm call, for the "returned" step and for closing down.
+    void callStarted();
+    void callReturned(int value);
+    // ShowForm will not be called again: the rest of the script runs in the host's own loop, which the driver quits.
+    void setNoMoreCalls();
+
+    // No further ShowForm call should be made: the script failed or has ended.
+    bool isStopping() const { return m_phase == Phase::Finishing || m_phase == Phase::Done; }
+    bool isDone() const { return m_phase == Phase::Done; }
+    bool hasPassed() const { return !m_failed; }
+
+private:
+    enum class Phase { Idle, Acting, Settling, Waiting, AwaitReturn, Finishing, Done };
+    using Fields = QList<QPair<QString, QJsonValue>>;
+
+    void schedule(int ms);
+    void tick(quint64 token);
+    void beginStep();
+    void completeStep(const QString& error);
+    void startFinishing();
+    void finishTick();
+
+    QString act(const Step& step);
+    QString checkReturned(const Step& step);
+    QString unexpectedBox();
+    void report(int stepNumber, bool ok, const QString& error);
+
+    Script m_script;
+    std::FILE* m_output;
+    Phase m_phase = Phase::Idle;
+    int m_index = 0;              // the step being run
+    quint64 m_serial = 0;         // changes with every step begun, so a blocked action knows it was overtaken
+    quint64 m_token = 0;          // only the latest scheduled tick acts
+    int m_settleTicks = 0;
+    int m_finishAttempts = 0;
+    Fields m_fields;              // what the running step reports beside ok/error
+    bool m_failed = false;
+    bool m_callInProgress = false;
+    bool m_noMoreCalls = false;
+    bool m_unseenReturn = false;  // a ShowForm return that no "returned" step has checked yet
+    int m_lastReturn = 0;
+};
+
+} // namespace host

@@ -1,0 +1,70 @@
+// Runs orvane-host with a script in a host folder and collects its step reports; shared by the driver and module tests.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace hosttest {
+
+struct HostRun {
+    int exitCode = -1;
+    QList<QJsonObject> steps;     // one per stdout line
+    QByteArray rawOutput;
+    QByteArray errors;            // stderr
+};
+
+// Runs <folder>/orvane-host --script <lines> from another working directory, so that nothing is found by accident
+// in the current directory.
+inline HostRun runHost(const QString& folder, const QStringList& scriptLines, const QStringList& extraArgs = {})
+{
+    HostRun run;
+    QTemporaryDir elsewhere;
+    const QString scriptPath = elsewhere.filePath(QStringLiteral("script.jsonl"));
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::WriteOnly))
+        return run;
+    script.write(scriptLines.join(QLatin1Char('\n')).toUtf8());
+    script.close();
+
+    QProcess process;
+    process.setWorkingDirectory(elsewhere.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(folder + QStringLiteral("/orvane-host"), QStringList{QStringLiteral("--script"), scriptPath} + extraArgs);
+    process.waitForFinished(120000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.rawOutput = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
+    for (const QByteArray& line : run.rawOutput.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            run.steps.append(QJsonDocument::fromJson(line).object());
+    }
+    return run;
+}
+
+// True when every key of expected has the same value in actual.
+inline bool contains(const QJsonObject& actual, const QJsonObject& expected)
+{
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (actual.value(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
+
+inline bool copyExecutable(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+}
+
+} // namespace hosttest

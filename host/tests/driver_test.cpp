@@ -1,0 +1,261 @@
+// The scripted driver against a fake module: each script's step reports and exit status.
+#include "HostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using hosttest::HostRun;
+
+QJsonObject object(const char* json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+// A host folder with orvane-host and the fake module, made once for all cases.
+class Driver : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_folder->isValid());
+        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), s_folder->filePath("orvane-host")));
+        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(FAKE_MODULE), s_folder->filePath("libOrvane.so")));
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+    static QString folder() { return s_folder->path(); }
+
+    static std::unique_ptr<QTemporaryDir> s_folder;
+};
+std::unique_ptr<QTemporaryDir> Driver::s_folder;
+
+struct ScriptCase {
+    const char* name;
+    QStringList script;
+    QStringList args;
+    int exitCode;
+    // One entry per reported step, in order; each names only the keys that matter.
+    QList<const char*> reports;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DriverScript : public Driver, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(DriverScript, ReportsEveryStepAndExitStatus)
+{
+    const ScriptCase& c = GetParam();
+    const HostRun run = hosttest::runHost(folder(), c.script, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.constData();
+    ASSERT_EQ(run.steps.size(), c.reports.size()) << run.rawOutput.constData() << run.errors.constData();
+    for (int i = 0; i < c.reports.size(); ++i) {
+        const QJsonObject expected = object(c.reports.at(i));
+        EXPECT_TRUE(hosttest::contains(run.steps.at(i), expected))
+            << "step " << i + 1 << ": " << QJsonDocument(run.steps.at(i)).toJson(QJsonDocument::Compact).constData()
+            << " lacks " << c.reports.at(i);
+    }
+}
+
+const ScriptCase kPassing[] = {
+    {"KeysAndTyping",
+     {R"({"expect":{"widget":"FormFake","title":"測試視窗"}})",
+      R"({"type":"C001客戶"})",
+      R"({"expect":{"widget":"edtCode","text":"C001客戶"}})",
+      R"({"key":"Enter"})",
+      R"({"expect":{"widget":"lblStatus","text":"code C001客戶"}})",
+      R"({"key":"F5"})",
+      R"({"expect":{"widget":"lblStatus","text":"F5"}})",
+      R"({"focus":"edtName"})",
+      R"({"key":"Backtab"})",
+      R"({"key":"!"})",
+      // Tabbing into a line edit selects its text, so the key replaces it.
+      R"({"expect":{"widget":"edtCode","text":"!"}})"},
+     {}, 0,
+     {R"({"step":1,"ok":true})", R"({"step":2,"ok":true})", R"({"step":3,"ok":true})", R"({"step":4,"ok":true})",
+      R"({"step":5,"ok":true})", R"({"step":6,"ok":true})", R"({"step":7,"ok":true})", R"({"step":8,"ok":true})",
+      R"({"step":9,"ok":true})", R"({"step":10,"ok":true})", R"({"step":11,"ok":true})"}},
+    {"ButtonsRadioMenusDoubleClick",
+     {R"({"expect":{"widget":"btnSave","enabled":true}})",
+      R"({"click":"btnToggle"})",
+      R"({"expect":{"widget":"btnSave","enabled":false}})",
+      R"({"click":"grpKind","item":2})",
+      R"({"expect":{"widget":"lblStatus","text":"kind 2"}})",
+      R"({"menu":"N21"})",
+      R"({"expect":{"widget":"lblStatus","text":"N21"}})",
+      R"({"key":"F5"})",
+      R"({"menu":"N22"})",
+      R"({"expect":{"widget":"lblStatus","text":"N22"}})",
+      R"({"dblclick":"edtCode"})",
+      R"({"expect":{"widget":"lblStatus","text":"double click"}})",
+      R"({"expect":{"widget":"cmbUnit","text":"個"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"ok":true})"}},
+    {"MessageBoxesAnsweredInsideTheirLoops",
+     {R"({"click":"btnAsk"})",
+      R"({"message":"確定刪除?","answer":"no"})",
+      R"({"expect":{"widget":"lblStatus","text":"no"}})",
+      R"({"click":"btnAsk"})",
+      R"({"message":"*","answer":"yes"})",
+      R"({"expect":{"widget":"lblStatus","text":"yes"}})",
+      R"({"focus":"edtCode"})",
+      R"({"type":"BAD"})",
+      R"({"key":"Enter"})",
+      R"({"message":"客戶代號輸入錯誤..!","answer":"ok"})",
+      R"({"expect":{"widget":"edtCode","text":""}})",
+      R"({"click":"btnLater"})",
+      R"({"message":"稍後的訊息","answer":"ok"})",
+      R"({"expect":{"widget":"lblStatus","text":"later done"}})"},
+     {}, 0,
+     {R"({"step":1,"ok":true})", R"({"step":2,"ok":true,"message":"確定刪除?"})", R"({"step":3,"ok":true})",
+      R"({"step":4,"ok":true})", R"({"step":5,"ok":true,"message":"確定刪除?"})", R"({"step":6,"ok":true})",
+      R"({"step":7,"ok":true})", R"({"step":8,"ok":true})", R"({"step":9,"ok":true})",
+      R"({"step":10,"ok":true,"message":"客戶代號輸入錯誤..!"})", R"({"step":11,"ok":true})",
+      R"({"step":12,"ok":true})", R"({"step":13,"ok":true})", R"({"step":14,"ok":true})"}},
+    {"NestedDialogReusesTheLoop",
+     {R"({"click":"btnSearch"})",
+      R"({"expect":{"widget":"edtSearch","visible":true}})",
+      R"({"type":"甲乙"})",
+      R"({"click":"BTCMDOK"})",
+      R"({"expect":{"widget":"lblStatus","text":"search 甲乙"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})"}},
+    {"GridCellsAndDump",
+     {R"({"cell":{"grid":"grdLines","row":1,"field":"V_QTY"}})",
+      R"({"type":"5"})",
+      R"({"key":"Enter"})",
+      R"({"expect":{"cell":{"grid":"grdLines","row":1,"field":"數量"},"text":"5"}})",
+      R"({"dump":"CDS_Lines"})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"step":5,"ok":true,"dump":{"state":"browse","rows":[{"PROD_ID":"A0001","V_QTY":1},{"PROD_ID":null,"V_QTY":5}]}})"}},
+    {"CloseAndReturnedValues",
+     {R"({"close":true})", R"({"returned":0})", R"({"expect":{"widget":"lblStatus","text":""}})",
+      R"({"click":"btnOk"})", R"({"returned":-1})"},
+     {QStringLiteral("--calls"), QStringLiteral("2")}, 0,
+     {R"({"ok":true})", R"({"step":2,"ok":true,"returned":0})", R"({"ok":true})", R"({"ok":true})",
+      R"({"step":5,"ok":true,"returned":-1})"}},
+    {"WindowsLeftOpenAreClosedAtTheEnd",
+     {R"({"click":"btnSearch"})", R"({"wait_ms":10})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})"}},
+};
+INSTANTIATE_TEST_SUITE_P(Passing, DriverScript, ::testing::ValuesIn(kPassing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const ScriptCase kFailing[] = {
+    {"ExpectedTextDiffers",
+     {R"({"expect":{"widget":"edtCode","text":"X"}})", R"({"close":true})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"actual":""})"}},
+    {"ExpectedEnabledDiffers",
+     {R"({"expect":{"widget":"btnSave","enabled":false}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"actual":true})"}},
+    {"UnexpectedBoxFailsTheStepThatOpenedIt",
+     {R"({"click":"btnAsk"})", R"({"expect":{"widget":"lblStatus","text":"yes"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"unexpected message box","message":"確定刪除?"})"}},
+    {"UnexpectedBoxFromTyping",
+     {R"({"type":"BAD"})", R"({"key":"Enter"})", R"({"close":true})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"error":"unexpected message box","message":"客戶代號輸入錯誤..!"})"}},
+    {"UnexpectedQueuedBoxAfterTheLastStep",
+     {R"({"click":"btnLater"})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"unexpected message box","message":"稍後的訊息"})"}},
+    {"MessageTextDiffers",
+     {R"({"click":"btnAsk"})", R"({"message":"別的訊息","answer":"yes"})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"message":"確定刪除?"})"}},
+    {"NoMessageBoxOpen",
+     {R"({"message":"*","answer":"ok"})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"no message box is open"})"}},
+    {"AnswerButtonMissing",
+     {R"({"click":"btnAsk"})", R"({"message":"*","answer":"ok"})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false})"}},
+    {"UnknownWidget",
+     {R"({"click":"nothingHere"})", R"({"close":true})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"no widget named \"nothingHere\""})"}},
+    {"DisabledButton",
+     {R"({"click":"btnToggle"})", R"({"click":"btnSave"})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"error":"widget \"btnSave\" is disabled"})"}},
+    {"DisabledMenuItemAfterItsMenuOpened",
+     {R"({"menu":"N22"})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"menu item \"N22\" is disabled"})"}},
+    {"RadioItemOutOfRange",
+     {R"({"click":"grpKind","item":3})"},
+     {}, 1,
+     {R"({"step":1,"ok":false})"}},
+    {"GridRowOutOfRange",
+     {R"({"cell":{"grid":"grdLines","row":2,"field":"V_QTY"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false})"}},
+    {"GridFieldUnknown",
+     {R"({"cell":{"grid":"grdLines","row":0,"field":"NO_SUCH"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false})"}},
+    {"DumpOfSomethingElse",
+     {R"({"dump":"edtCode"})"},
+     {}, 1,
+     {R"({"step":1,"ok":false})"}},
+    {"ReturnedValueDiffers",
+     {R"({"click":"btnOk"})", R"({"returned":0})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"returned":-1})"}},
+};
+INSTANTIATE_TEST_SUITE_P(Failing, DriverScript, ::testing::ValuesIn(kFailing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bad script is refused before the window opens: nothing on stdout, the line named on stderr.
+TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
+{
+    const struct {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {R"({"click":)", "not JSON"},
+        {R"(["key","F5"])", "JSON object"},
+        {R"({"jump":"edtCode"})", "unknown step"},
+        {R"({"key":"F13"})", "unknown key"},
+        {R"({"message":"*"})", "answer"},
+        {R"({"click":"grpKind","itme":1})", "itme"},
+        {R"({"expect":{"widget":"edtCode","colour":"red"}})", "colour"},
+        {R"({"expect":{"widget":"edtCode"}})", "nothing to check"},
+        {R"({"cell":{"grid":"grdLines","row":-1,"field":"V_QTY"}})", "cell"},
+        {R"({"wait_ms":"soon"})", "wait_ms"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
+        EXPECT_EQ(run.exitCode, 2) << c.line;
+        EXPECT_TRUE(run.rawOutput.isEmpty()) << c.line;
+        EXPECT_TRUE(run.errors.contains("line 2")) << c.line << " -> " << run.errors.constData();
+        EXPECT_TRUE(run.errors.contains(c.problem)) << c.line << " -> " << run.errors.constData();
+    }
+}
+
+TEST(Host, MissingModuleIsAnErrorOnStderr)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), dir.filePath("orvane-host")));
+    const HostRun run = hosttest::runHost(dir.path(), {R"({"close":true})"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.rawOutput.isEmpty());
+    EXPECT_TRUE(run.errors.contains("libOrvane.so")) << run.errors.constData();
+}
+
+} // namespace
