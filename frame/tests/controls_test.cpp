@@ -1,1 +1,301 @@
-// placeholder
+// Bound controls over an in-memory dataset: storing, refusals, auto-edit, the grid's keys and cursor, message boxes.
+#include "FrameTestSupport.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Errors.h"
+#include "frame/MessagesHost.h"
+#include "frame/WidgetMessages.h"
+#include "frame/controls/DbEdit.h"
+#include "frame/controls/DbGrid.h"
+#include "frame/controls/DbRadioGroup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using frametest::RecordingMessages;
+
+namespace {
+
+data::FieldDef textField(const char* name, int size)
+{
+    data::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.size = size;
+    return def;
+}
+
+// A window that answers for the user.
+class Host : public QWidget, public frame::MessagesHost {
+public:
+    frame::Messages& messages() const override { return const_cast<RecordingMessages&>(recorded); }
+    RecordingMessages recorded;
+};
+
+struct Fixture {
+    Fixture()
+    {
+        list.openWith({textField("CODE", 10), textField("NAME", 8), textField("KIND", 1)},
+                      {{QStringLiteral("A1"), QStringLiteral("one"), QStringLiteral("0")},
+                       {QStringLiteral("A2"), QStringLiteral("two"), QStringLiteral("1")}});
+        source.setDataset(&list);
+        new QVBoxLayout(&host);
+    }
+    data::Field& field(const char* name) { return list.fieldByName(QString::fromLatin1(name)); }
+    data::Dataset list{QStringLiteral("CDS_List")};
+    data::DataSource source{QStringLiteral("DataSource1")};
+    Host host;   // last: its controls go before the dataset they show
+};
+
+void typeText(QWidget* w, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(w, &event);
+}
+
+// The first key opens the cell editor; the rest go to the editor, as a user's typing would.
+void typeIntoGrid(frame::DbGrid* grid, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && grid->viewport()->isAncestorOf(focus) ? focus : grid;
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+void pressEnter(frame::DbGrid* grid)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && grid->isAncestorOf(focus) ? focus : grid, Qt::Key_Return);
+}
+
+void showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void editStoresTypedTextAndRefusalKeepsOldValue()
+    {
+        Fixture f;
+        f.field("NAME").onValidate = [&f](data::Field& fld) {
+            if (fld.asString() == QLatin1String("BAD")) {
+                f.host.recorded.warning(QStringLiteral("refused"));
+                throw data::Abort();
+            }
+        };
+        auto* edit = new frame::DbEdit(QStringLiteral("edName"), &f.host);
+        f.host.layout()->addWidget(edit);
+        edit->bind(&f.source, QStringLiteral("NAME"));
+        f.host.show();
+        edit->setFocus();
+        QCOMPARE(edit->text(), QStringLiteral("one"));
+
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("BAD"));
+        QCOMPARE(f.list.state(), data::DatasetState::Edit);   // the first keystroke started the edit
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.host.recorded.log, QStringList{QStringLiteral("warning: refused")});
+        QCOMPARE(f.field("NAME").asString(), QStringLiteral("one"));
+        QCOMPARE(edit->text(), QStringLiteral("one"));
+
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("good"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.field("NAME").asString(), QStringLiteral("good"));
+    }
+
+    void refusedEditDropsTheKeystroke()
+    {
+        Fixture f;
+        f.list.beforeEdit = [](data::Dataset&) { throw data::Abort(); };
+        auto* edit = new frame::DbEdit(QStringLiteral("edName"), &f.host);
+        edit->bind(&f.source, QStringLiteral("NAME"));
+        f.host.show();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        typeText(edit, QStringLiteral("中"));
+        QCOMPARE(edit->text(), QStringLiteral("one"));
+        QCOMPARE(f.list.state(), data::DatasetState::Browse);
+    }
+
+    void editLimitsBytesAndCase_data()
+    {
+        QTest::addColumn<bool>("upper");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("capitals") << true << 0 << "ab1c" << "AB1C";
+        QTest::newRow("explicit byte limit") << false << 4 << "abcdef" << "abcd";
+        QTest::newRow("double-byte characters count two") << false << 5 << "中文字" << "中文";
+        QTest::newRow("field size as limit") << false << 0 << "12345678901" << "12345678";
+    }
+    void editLimitsBytesAndCase()
+    {
+        QFETCH(bool, upper);
+        QFETCH(int, maxBytes);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Fixture f;
+        auto* edit = new frame::DbEdit(QStringLiteral("edName"), &f.host);
+        edit->bind(&f.source, QStringLiteral("NAME"));
+        edit->setUpperCase(upper);
+        edit->setMaxBytes(maxBytes);
+        f.host.show();
+        edit->setFocus();
+        edit->selectAll();
+        for (const QChar c : typed)
+            typeText(edit, QString(c));
+        QCOMPARE(edit->text(), shown);
+    }
+
+    void gridEnterStoresTheCellAndMovesOneColumnOn()
+    {
+        Fixture f;
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        f.host.layout()->addWidget(grid);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setDataSource(&f.source);
+        QCOMPARE(grid->property("fieldNames").toStringList(), (QStringList{"CODE", "NAME"}));
+        showActive(&f.host);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QCOMPARE(f.list.recNo(), 2);
+        typeIntoGrid(grid, QStringLiteral("Z9"));
+        pressEnter(grid);
+        QTRY_COMPARE(grid->currentIndex().column(), 1);
+        QCOMPARE(f.field("CODE").asString(), QStringLiteral("Z9"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QVERIFY(f.host.recorded.log.isEmpty());
+    }
+
+    void gridReadOnlyColumnAndRefusedCell()
+    {
+        Fixture f;
+        f.field("NAME").onValidate = [](data::Field&) { throw data::Error(QStringLiteral("no names")); };
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setColumnReadOnly(QStringLiteral("CODE"), true);
+        grid->setDataSource(&f.source);
+        showActive(&f.host);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        typeIntoGrid(grid, QStringLiteral("Q"));
+        QCOMPARE(f.list.state(), data::DatasetState::Browse);   // no editor, no edit state
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        typeIntoGrid(grid, QStringLiteral("Q"));
+        pressEnter(grid);
+        QTRY_COMPARE(f.host.recorded.log, QStringList{QStringLiteral("error: no names")});
+        QCOMPARE(f.list.valueAt(0, 1).toString(), QStringLiteral("one"));
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("one"));
+    }
+
+    void gridDownAppendsAndLeavingTheRowPostsIt()
+    {
+        Fixture f;
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setDataSource(&f.source);
+        showActive(&f.host);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTRY_COMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(f.list.state(), data::DatasetState::Insert);
+        QTest::keyClick(grid, Qt::Key_Down);   // an untouched new row is not followed by another
+        QCOMPARE(f.list.recordCount(), 3);
+        typeIntoGrid(grid, QStringLiteral("N1"));
+        pressEnter(grid);
+        QTRY_COMPARE(grid->currentIndex().column(), 1);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTRY_COMPARE(f.list.recNo(), 2);
+        QCOMPARE(f.list.state(), data::DatasetState::Browse);
+        QCOMPARE(f.list.recordCount(), 3);
+        QCOMPARE(f.list.valueAt(2, 0).toString(), QStringLiteral("N1"));
+    }
+
+    void gridFollowsTheCursorBothWays()
+    {
+        Fixture f;
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        grid->setDataSource(&f.source);
+        f.host.show();
+        f.list.last();
+        QTRY_COMPARE(grid->currentIndex().row(), 1);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QCOMPARE(f.list.recNo(), 1);
+    }
+
+    void radioGroupStoresValuesAndFollowsTheRecord()
+    {
+        Fixture f;
+        auto* group = new frame::DbRadioGroup(QStringLiteral("rgKind"), QStringLiteral("稅別"), &f.host);
+        group->setItems({QStringLiteral("應稅"), QStringLiteral("免稅")}, {QStringLiteral("0"), QStringLiteral("1")});
+        group->bind(&f.source, QStringLiteral("KIND"));
+        int changes = 0;
+        connect(group, &frame::DbRadioGroup::changed, this, [&] { ++changes; });
+        QCOMPARE(group->itemIndex(), 0);
+        f.list.next();
+        QCOMPARE(group->itemIndex(), 1);
+        QVERIFY(group->chooseItem(0));
+        QCOMPARE(f.field("KIND").asString(), QStringLiteral("0"));
+        QCOMPARE(f.list.state(), data::DatasetState::Edit);
+        QCOMPARE(changes, 2);
+    }
+
+    void messageBoxesAreNamedAndAnswered_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("plain") << 0 << int(QMessageBox::Information) << int(QMessageBox::Ok) << true;
+        QTest::newRow("warning") << 1 << int(QMessageBox::Warning) << int(QMessageBox::Ok) << true;
+        QTest::newRow("confirm yes") << 2 << int(QMessageBox::Question) << int(QMessageBox::Yes) << true;
+        QTest::newRow("confirm no") << 2 << int(QMessageBox::Question) << int(QMessageBox::No) << false;
+        QTest::newRow("error") << 3 << int(QMessageBox::Critical) << int(QMessageBox::Ok) << true;
+    }
+    void messageBoxesAreNamedAndAnswered()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, icon);
+        QFETCH(int, answer);
+        QFETCH(bool, result);
+        int seenIcon = -1;
+        QString seenName;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seenIcon = box->icon();
+            seenName = box->objectName();
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        frame::WidgetMessages messages;
+        bool got = true;
+        switch (kind) {
+        case 0: messages.plain(QStringLiteral("權限不足...!")); break;
+        case 1: messages.warning(QStringLiteral("w")); break;
+        case 2: got = messages.confirm(QStringLiteral("q")); break;
+        default: messages.error(QStringLiteral("e")); break;
+        }
+        QCOMPARE(seenName, QStringLiteral("messageBox"));
+        QCOMPARE(seenIcon, icon);
+        QCOMPARE(got, result);
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"
