@@ -110,8 +110,11 @@ FbStatement* Connection::Impl::acquire(const QString& text)
             i = i->second.empty() ? statements.erase(i) : std::next(i);
         }
     }
-    // Preparing needs a transaction; any open one will do, else a short read-only one.
-    ITransaction* transaction = explicitTransaction ? explicitTransaction : readTransaction;
+    // Preparing needs a transaction; any open one will do (the reading connection's shared one is about to be
+    // needed anyway), else a short read-only one.
+    ITransaction* transaction = explicitTransaction ? explicitTransaction
+                                : role == Role::Reading ? sharedReadTransaction()
+                                                        : readTransaction;
     ITransaction* own = nullptr;
     if (!transaction)
         transaction = own = begin(TransactionKind::ReadOnly);

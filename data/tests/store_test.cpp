@@ -240,14 +240,25 @@ TEST_F(StoreTest, RolledBackTransactionLeavesNothing)
     EXPECT_FALSE(writer.inTransaction());
     EXPECT_EQ(count(reader), 1);
 
-    // The same prepared statement after a rollback and after a commit.
+    // Statements prepared before and inside a transaction keep working after its rollback and commit.
+    Query bump(writer, QStringLiteral("SQL_Sub"));
+    bump.setSql(QStringLiteral("update T set QTY = coalesce(QTY, 0) + 1"));
     writer.startTransaction();
     insert.setParam(QStringLiteral("ID"), 3);
     insert.execute();
+    bump.execute();   // first prepared here
+    writer.rollback();
+    bump.execute();
+    writer.startTransaction();
+    insert.setParam(QStringLiteral("ID"), 3);
+    insert.execute();
+    bump.execute();
     writer.commit();
     insert.setParam(QStringLiteral("ID"), 4);
     insert.execute();
     EXPECT_EQ(count(reader), 3);
+    // Row 1 bumped after the rollback and in the committed transaction, row 3 once.
+    EXPECT_EQ(scalar(reader, QStringLiteral("select sum(QTY) from T")).toDouble(), 2.0 + 1.0);
 }
 
 TEST_F(StoreTest, ReaderSeesCommitsAtItsNextStatement)
