@@ -248,14 +248,25 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
     }
 }
 
-TEST(Host, MissingModuleIsAnErrorOnStderr)
+// Without a module, or with one lacking ShowForm, the host says so on stderr and fails; stdout stays clean.
+TEST(Host, MissingModuleOrEntryIsAnErrorOnStderr)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), dir.filePath("orvane-host")));
-    const HostRun run = hosttest::runHost(dir.path(), {R"({"close":true})"});
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.rawOutput.isEmpty());
-    EXPECT_TRUE(run.errors.contains("libOrvane.so")) << run.errors.constData();
+    const struct {
+        const char* module;    // copied in as libOrvane.so; none when empty
+        const char* complaint;
+    } cases[] = {{"", "cannot load"}, {NOENTRY_MODULE, "has no entry ShowForm"}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), dir.filePath("orvane-host")));
+        if (*c.module) {
+            ASSERT_TRUE(hosttest::copyExecutable(QString::fromUtf8(c.module), dir.filePath("libOrvane.so")));
+        }
+        const HostRun run = hosttest::runHost(dir.path(), {R"({"close":true})"});
+        EXPECT_EQ(run.exitCode, 2) << c.complaint;
+        EXPECT_TRUE(run.rawOutput.isEmpty()) << c.complaint;
+        EXPECT_TRUE(run.errors.contains(c.complaint)) << run.errors.constData();
+        EXPECT_TRUE(run.errors.contains("libOrvane.so")) << run.errors.constData();
+    }
 }
 
 } // namespace
