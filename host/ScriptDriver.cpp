@@ -413,12 +413,22 @@ QString ScriptDriver::act(const Step& step)
         QAction* action = findAction(step.target);
         if (!action)
             return QStringLiteral("no menu item named %1").arg(quoted(step.target));
-        // As if its menu had been opened first: a menu's aboutToShow may enable or hide its items.
         QList<QMenu*> menus;
         for (QObject* owner : action->associatedObjects()) {
             if (auto* menu = qobject_cast<QMenu*>(owner))
                 menus.append(menu);
         }
+        // A menu that is open already (a popup run by exec) is answered the way a user does, so exec returns the item.
+        for (QMenu* menu : menus) {
+            if (!menu->isVisible())
+                continue;
+            if (!action->isVisible() || !action->isEnabled())
+                return QStringLiteral("menu item %1 is %2").arg(quoted(step.target), action->isVisible() ? "disabled" : "hidden");
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return {};
+        }
+        // Otherwise as if its menu had been opened first: a menu's aboutToShow may enable or hide its items.
         for (QMenu* menu : menus)
             Q_EMIT menu->aboutToShow();
         for (QMenu* menu : menus)

@@ -120,6 +120,14 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     connect(menu, &QMenu::aboutToShow, this, [this, paste] { paste->setEnabled(m_status->text() == QLatin1String("F5")); });
     connect(copy, &QAction::triggered, this, [this] { m_status->setText(QStringLiteral("N21")); });
     connect(paste, &QAction::triggered, this, [this] { m_status->setText(QStringLiteral("N22")); });
+    // A popup run by exec, whose caller acts on the item chosen.
+    auto* popup = named(new QPushButton(QStringLiteral("選單"), this), "btnPopup");
+    popup->setAutoDefault(false);
+    buttons->addWidget(popup);
+    connect(popup, &QPushButton::clicked, this, [this, menu, popup] {
+        QAction* chosen = menu->exec(popup->mapToGlobal(QPoint(0, popup->height())));
+        m_status->setText(chosen ? QStringLiteral("chose ") + chosen->objectName() : QStringLiteral("chose nothing"));
+    });
 
     m_code->installEventFilter(this);
     m_code->setFocus();
