@@ -1,0 +1,126 @@
+// The bill window's header handlers: state and data changes, the designated shipment, Enter/Esc, copy, new bill.
+#include "bill/FrmOrvane.h"
+
+#include "bill/rules/HeaderRules.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "frame/controls/DbDateEdit.h"
+#include "frame/controls/DbRadioGroup.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace bill {
+
+void TFormOrvane::dbSBtnNew1Click()
+{
+    frame::TFormBaseData::dbSBtnNew1Click();
+}
+
+void TFormOrvane::DataSource1StateChange()
+{
+    frame::TFormBaseData::DataSource1StateChange();
+    if (bsSkinButton2)
+        bsSkinButton2->setEnabled(CDS_SaleMaster->state() == data::DatasetState::Browse);
+}
+
+void TFormOrvane::DataSource1DataChange()
+{
+    runGuarded([this] { m_header->refreshProjectName(); });
+}
+
+void TFormOrvane::bsSkinDBRadioGroup1Change()
+{
+    // Only "郵寄" ships to the receiver typed here; unchecking disables the edits and keeps their text.
+    bsSkinGroupBox1->setChecked(bsSkinDBRadioGroup1->itemIndex() == 1);
+}
+
+void TFormOrvane::wwDBLookupCombo3BeforeDropDown()
+{
+    if (!CDS_Emp->isActive())
+        CDS_Emp->open();
+}
+
+void TFormOrvane::bsSkinButton2Click()
+{
+    runGuarded([this] {
+        // A copy makes a new bill: the same right as the new-bill command.
+        checkRight(QStringLiteral("S_INSERT"));
+        m_header->copyCurrentBill();
+    });
+}
+
+void TFormOrvane::setTerminalReadEnabled(bool enabled)
+{
+    bsSkinButton1->setEnabled(enabled);
+}
+
+void TFormOrvane::setProjectName(const QString& name)
+{
+    bsSkinEdit1->setText(name);
+}
+
+QDate TFormOrvane::shownBillDate() const
+{
+    return QDate::fromString(bsSkinDBDateEdit1->text().trimmed(), QString::fromLatin1(frame::kDateFormat));
+}
+
+QDate TFormOrvane::shownAccountDate() const
+{
+    return QDate::fromString(bsSkinDBDateEdit2->text().trimmed(), QString::fromLatin1(frame::kDateFormat));
+}
+
+void TFormOrvane::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool TFormOrvane::navigateKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    case Qt::Key_Escape:
+        focusPreviousChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return frame::TFormBaseData::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+        return false;
+    // The control still gets the key first (an edit stores its text on Enter), then the focus moves on.
+    auto* widget = static_cast<QWidget*>(watched);
+    widget->removeEventFilter(this);
+    QApplication::sendEvent(widget, event);
+    widget->installEventFilter(this);
+    navigateKey(key);
+    return true;
+}
+
+void TFormOrvane::keyPressEvent(QKeyEvent* event)
+{
+    if (navigateKey(event))
+        return;
+    frame::TFormBaseData::keyPressEvent(event);
+}
+
+} // namespace bill

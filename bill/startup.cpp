@@ -1,0 +1,207 @@
+// The bill window's start: connections, statements and lists, the rules, and the creation handler's settings.
+#include "bill/FrmOrvane.h"
+
+#include "bill/MasterFields.h"
+#include "bill/Texts.h"
+#include "bill/lines/LineRules.h"
+#include "bill/rules/BillNumbering.h"
+#include "bill/rules/BillProviders.h"
+#include "bill/rules/BillSaving.h"
+#include "bill/rules/FormRegistration.h"
+#include "bill/rules/HeaderRules.h"
+#include "bill/rules/SettingsReader.h"
+#include "data/Connection.h"
+#include "data/ConnectionConfig.h"
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "data/Query.h"
+#include "data/SqlProvider.h"
+#include "frame/Messages.h"
+#include "frame/controls/DbComboBox.h"
+
+#include <QDir>
+
+namespace bill {
+
+// The rules keep one messages seam for the window's life; this one follows whatever the window shows through,
+// also when a test replaces the window's message boxes.
+class TFormOrvane::ForwardingMessages : public frame::Messages {
+public:
+    explicit ForwardingMessages(TFormOrvane& window) : m_window(window) {}
+    void plain(const QString& text) override { m_window.messages().plain(text); }
+    void warning(const QString& text) override { m_window.messages().warning(text); }
+    bool confirm(const QString& text) override { return m_window.messages().confirm(text); }
+    void error(const QString& text) override { m_window.messages().error(text); }
+
+private:
+    TFormOrvane& m_window;
+};
+
+namespace {
+
+data::FieldDef textField(const char* name, int size, const QString& label, bool required = false)
+{
+    data::FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.size = size;
+    def.label = label;
+    def.required = required;
+    return def;
+}
+
+} // namespace
+
+TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
+{
+    setObjectName(texts::kFormName);
+    setWindowTitle(texts::kFormCaption);
+    m_messages = std::make_unique<ForwardingMessages>(*this);
+    createData();
+    buildLayout();
+    connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
+    attachRules();
+    openLists();
+    FormCreate();
+}
+
+TFormOrvane::~TFormOrvane()
+{
+    // The lists go before the statements and connections they read through.
+    CDS_SaleSub->close();
+    CDS_SaleMaster->close();
+    delete SQLQuery1;
+    delete SQLQuery2;
+    delete SQL_ID;
+    delete SQL_Master;
+    delete SQL_Sub;
+    SQLConnection2->close();
+    SQLConnection1->close();
+    delete SQLConnection2;
+    delete SQLConnection1;
+}
+
+void TFormOrvane::createData()
+{
+    // Both connections read the host's entry anew at every connect.
+    const auto params = [] { return data::loadConnectionParams(data::connectionFilePath()); };
+    SQLConnection1 = new data::Connection(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    SQLConnection1->setParamsSource(params);
+    SQLConnection2 = new data::Connection(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
+    SQLConnection2->setParamsSource(params);
+    SQLQuery1 = new data::Query(*SQLConnection1, QStringLiteral("SQLQuery1"));
+    SQLQuery2 = new data::Query(*SQLConnection1, QStringLiteral("SQLQuery2"));
+    SQL_ID = new data::Query(*SQLConnection2, QStringLiteral("SQL_ID"));
+    SQL_Master = new data::Query(*SQLConnection2, QStringLiteral("SQL_Master"));
+    SQL_Sub = new data::Query(*SQLConnection2, QStringLiteral("SQL_Sub"));
+
+    CDS_SaleMaster = new data::Dataset(QStringLiteral("CDS_SaleMaster"), this);
+    CDS_SaleMaster->setFieldDefs(masterFieldDefs());
+    CDS_SaleMaster->setProvider(std::make_shared<BillListProvider>(*SQLConnection1));
+    CDS_SaleMaster->setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
+
+    CDS_SaleSub = new data::Dataset(QStringLiteral("CDS_SaleSub"), this);
+    CDS_SaleSub->setFieldDefs(lineFieldDefs());
+    m_linesProvider = std::make_shared<BillLinesProvider>(*SQLConnection1);
+    CDS_SaleSub->setProvider(m_linesProvider);
+    CDS_SaleSub->setCommandText(BillLinesProvider::commandText());
+
+    const auto reader = std::make_shared<data::SqlProvider>(*SQLConnection1);
+    CDS_CUST = new data::Dataset(QStringLiteral("CDS_CUST"), this);
+    CDS_CUST->setFieldDefs({textField("CUST_ID", 10, texts::kCustId, true), textField("CUST_NAME", 50, texts::kCustName)});
+    CDS_CUST->setProvider(reader);
+    CDS_CUST->setCommandText(QStringLiteral("select CUST_ID, CUST_NAME from CUSTOMER\nORDER BY CUST_ID"));
+
+    CDS_Emp = new data::Dataset(QStringLiteral("CDS_Emp"), this);
+    CDS_Emp->setFieldDefs({textField("EMPLOYEE_ID", 10, texts::kEmpId, true), textField("EMPLOYEE_NAME", 20, texts::kEmpName)});
+    CDS_Emp->setProvider(reader);
+    CDS_Emp->setCommandText(QStringLiteral("select EMPLOYEE_ID, EMPLOYEE_NAME from EMPLOYEE\norder by EMPLOYEE_ID"));
+
+    CDS_PROJ = new data::Dataset(QStringLiteral("CDS_PROJ"), this);
+    CDS_PROJ->setFieldDefs({textField("PROJ_ID", 20, QStringLiteral("專案代號"), true),
+                            textField("PROJ_NAME", 100, QStringLiteral("專案名稱")),
+                            textField("REMARK", 100, QStringLiteral("備註")),
+                            textField("CHG_DATE", 10, QStringLiteral("異動日期")),
+                            textField("CHG_USER", 10, QStringLiteral("異動人員"))});
+    CDS_PROJ->setProvider(reader);
+    CDS_PROJ->setCommandText(QStringLiteral("select * from PROJ_ITEM"));
+
+    CDS_Query1 = new data::Dataset(QStringLiteral("CDS_Query1"), this);
+    CDS_Query1->setProvider(reader);
+
+    DataSource1->setDataset(CDS_SaleMaster);
+    DataSource2 = new data::DataSource(QStringLiteral("DataSource2"), this);
+    DataSource2->setDataset(CDS_SaleSub);
+    DS_Search = new data::DataSource(QStringLiteral("DS_Search"), this);
+    DS_Search->setDataset(CDS_SaleMaster);
+
+    m_context.master = CDS_SaleMaster;
+    m_context.lines = CDS_SaleSub;
+    m_context.reading = SQLConnection1;
+    m_context.writing = SQLConnection2;
+    m_context.query1 = SQLQuery1;
+    m_context.query2 = SQLQuery2;
+    m_context.messages = m_messages.get();
+}
+
+void TFormOrvane::attachRules()
+{
+    m_numbering = std::make_unique<BillNumbering>(*SQLConnection2, *SQL_ID);
+    m_header = std::make_unique<HeaderRules>(m_context, *this, *m_numbering, *m_linesProvider);
+    m_saving = std::make_unique<BillSaving>(m_context, *this, *m_numbering, *m_header, *SQL_Master, *SQL_Sub);
+    m_header->attach();
+    m_saving->attach();
+    m_lineRules = std::make_unique<LineRules>(m_context);
+    m_lineRules->attach();
+    m_lineRules->setCodeType(CodeType::Any);
+}
+
+void TFormOrvane::openLists()
+{
+    // In the order of the layout: the connection, the bill list (its lines follow), customers, lines, projects.
+    SQLConnection1->open();
+    CDS_SaleMaster->open();
+    CDS_CUST->open();
+    if (!CDS_SaleSub->isActive())
+        m_header->reloadLines();
+    CDS_PROJ->open();
+}
+
+void TFormOrvane::FormCreate()
+{
+    frame::TFormBaseData::FormCreate();
+    const QDir folder(hostFolder());
+    m_context.host = readHostSettings(folder.filePath(QStringLiteral("Tolmex.ini")));
+    readWarehouses();
+    m_context.params = readSalesParameters(folder.filePath(QStringLiteral("Tolmex.dat")));
+    applyDisplayFormats();
+    registerForm(*SQLQuery1, texts::kFormName, texts::kFormCaption, texts::kMasterTable);
+}
+
+void TFormOrvane::readWarehouses()
+{
+    CDS_Query1->close();
+    CDS_Query1->setCommandText(QStringLiteral("SELECT STOCK_ID FROM STOCK_ITEM ORDER BY STOCK_ID"));
+    CDS_Query1->open();
+    bsSkinDBComboBox1->clear();
+    for (CDS_Query1->first(); !CDS_Query1->eof(); CDS_Query1->next())
+        bsSkinDBComboBox1->addItem(CDS_Query1->fieldByName(QStringLiteral("STOCK_ID")).asString());
+    CDS_Query1->close();
+    bsSkinDBComboBox1->refreshDisplay();
+}
+
+void TFormOrvane::applyDisplayFormats()
+{
+    const SalesParameters& p = m_context.params;
+    const auto apply = [](data::Dataset* dataset, const char* column, int decimals) {
+        data::Field& field = dataset->fieldByName(QString::fromLatin1(column));
+        field.setDisplayFormat(decimalsFormat(decimals, field.displayFormat()));
+    };
+    apply(CDS_SaleSub, "V_QTY", p.qtyDot);
+    apply(CDS_SaleSub, "V_PRICE", p.priceDot);
+    apply(CDS_SaleSub, "AMT", p.priceDot);
+    apply(CDS_SaleMaster, "TOTAL_AMT", p.totalDot);
+    apply(CDS_SaleMaster, "TOTAL_MONEY", p.totalDot);
+    apply(CDS_SaleMaster, "TOTAL_TAX", p.taxDot);
+}
+
+} // namespace bill

@@ -1,0 +1,14 @@
+# bill/window.cmake: the bill window TFormOrvane (widgets) -> orvane_bill.
+add_library(orvane_bill STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/FrmOrvane.h
+  ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/header.cpp
+)
+target_include_directories(orvane_bill PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(orvane_bill PUBLIC orvane_bill_rules orvane_frame orvane_data Qt6::Widgets)
+foreach(part orvane_bill_lines orvane_bill_linegrid)
+  if(TARGET ${part})
+    target_link_libraries(orvane_bill PUBLIC ${part})
+  endif()
+endforeach()
