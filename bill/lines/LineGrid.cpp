@@ -1,0 +1,163 @@
+// The line grid's set-up: columns, titles, widths and read-only flags, cell buttons, the unit menu and the line menu.
+#include "bill/lines/LineGrid.h"
+
+#include "bill/BillContext.h"
+#include "bill/lines/LineRules.h"
+#include "bill/lines/LineTexts.h"
+#include "data/Dataset.h"
+#include "frame/Guard.h"
+#include "frame/Messages.h"
+#include "frame/controls/DbGrid.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+
+namespace bill {
+
+namespace {
+
+struct Column {
+    const char* field;
+    int width;   // 0: the grid's default
+    bool readOnly;
+    bool button;
+};
+
+const Column Columns[] = {
+    {"RECID", 26, true, false},       {"TEMPPRODID", 113, false, true}, {"PROD_NAME", 191, true, false},
+    {"V_QTY", 46, false, false},      {"V_UNIT", 38, true, true},       {"B_PRICE", 58, false, false},
+    {"U_DIS", 42, false, false},      {"V_PRICE", 46, true, false},     {"AMT", 0, true, false},
+    {"V_GIVE_QTY", 38, false, false}, {"SALE_PRICE", 55, false, true},  {"STOCK_ID", 0, false, false},
+    {"DISCOUNT", 48, true, false},    {"PROD_SCALE", 127, true, false}, {"REMARK", 0, false, false},
+};
+
+QAction* addItem(QMenu* menu, const char* objectName, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(objectName));
+    return action;
+}
+
+} // namespace
+
+LineGrid::LineGrid(frame::DbGrid& grid, BillContext& context) : QObject(&grid), m_grid(grid), m_context(context)
+{
+    setObjectName(QStringLiteral("LineGrid"));
+    QStringList fields;
+    for (const Column& c : Columns)
+        fields << QString::fromLatin1(c.field);
+    grid.setColumns(fields);
+    for (const Column& c : Columns) {
+        const QString field = QString::fromLatin1(c.field);
+        grid.setColumnReadOnly(field, c.readOnly);
+        grid.setColumnButton(field, c.button);
+        if (c.width > 0)
+            grid.horizontalHeader()->resizeSection(grid.columnOfField(field), c.width);
+    }
+    grid.setEditButtonClick([this](int row, const QString& field) { bsSkinDBGrid1EditButtonClick(row, field); });
+
+    m_popupUnit = new QMenu(&grid);
+    m_popupUnit->setObjectName(QStringLiteral("PopupUnit"));
+    connect(addItem(m_popupUnit, "N11", {}), &QAction::triggered, this, &LineGrid::N11Click);
+    connect(addItem(m_popupUnit, "N21", {}), &QAction::triggered, this, &LineGrid::N21Click);
+    connect(addItem(m_popupUnit, "N31", {}), &QAction::triggered, this, &LineGrid::N31Click);
+    // Also on every opening, so that the items always name the current line's units.
+    connect(m_popupUnit, &QMenu::aboutToShow, this, &LineGrid::setUnitCaptions);
+
+    m_lineMenu = new QMenu(&grid);
+    m_lineMenu->setObjectName(QStringLiteral("bsSkinPopupMenu1"));
+    connect(addItem(m_lineMenu, "N1", linetexts::MenuNewLine), &QAction::triggered, this, &LineGrid::N1Click);
+    connect(addItem(m_lineMenu, "N2", linetexts::MenuDeleteLine), &QAction::triggered, this, &LineGrid::N2Click);
+    connect(addItem(m_lineMenu, "N3", linetexts::MenuCancelEdit), &QAction::triggered, this, &LineGrid::N3Click);
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_lineMenu->popup(m_grid.viewport()->mapToGlobal(pos)); });
+
+    // The searches behind these items belong to the search dialogs; the menu is here so the button has it.
+    m_codeMenu = new QMenu(&grid);
+    m_codeMenu->setObjectName(QStringLiteral("bsSkinPopupMenuCode"));
+    m_codeMenu->addAction(linetexts::MenuSearchSingle);
+    m_codeMenu->addAction(linetexts::MenuSearchPack);
+}
+
+void LineGrid::bsSkinDBGrid1EditButtonClick(int, const QString& fieldName)
+{
+    if (fieldName.compare(QLatin1String("sale_price"), Qt::CaseInsensitive) == 0 && Action4)
+        Action4();
+    if (fieldName.compare(QLatin1String("tempprodid"), Qt::CaseInsensitive) == 0)
+        m_codeMenu->popup(QCursor::pos());
+    if (fieldName.compare(QLatin1String("v_unit"), Qt::CaseInsensitive) == 0) {
+        setUnitCaptions();
+        m_popupUnit->popup(QCursor::pos());
+    }
+}
+
+void LineGrid::setUnitCaptions()
+{
+    data::Dataset& lines = *m_context.lines;
+    const QList<QAction*> items = m_popupUnit->actions();
+    const char* const names[] = {"UNITNAME", "PACK1_NAME", "PACK2_NAME"};
+    for (int i = 0; i < 3; ++i)
+        items[i]->setText(lines.fieldByName(QString::fromLatin1(names[i])).asString());
+}
+
+void LineGrid::chooseUnit(int item)
+{
+    const QString unit = m_popupUnit->actions().at(item)->text();
+    frame::guarded(*m_context.messages, [&] {
+        data::Dataset& lines = *m_context.lines;
+        if (!lines.isEditing())
+            lines.edit();
+        lines.fieldByName(QStringLiteral("V_UNIT")).setAsString(unit);
+    });
+}
+
+void LineGrid::N11Click() { chooseUnit(0); }
+void LineGrid::N21Click() { chooseUnit(1); }
+void LineGrid::N31Click() { chooseUnit(2); }
+
+void LineGrid::N1Click()
+{
+    frame::guarded(*m_context.messages, [&] { m_context.lines->insert(); });
+}
+
+void LineGrid::N2Click()
+{
+    if (!m_context.messages->confirm(linetexts::ConfirmDeleteLine))
+        return;
+    frame::guarded(*m_context.messages, [&] { m_context.lines->deleteRecord(); });
+}
+
+void LineGrid::N3Click()
+{
+    frame::guarded(*m_context.messages, [&] { m_context.lines->cancel(); });
+}
+
+void LineGrid::returnToCode()
+{
+    // Queued: the Enter that stored the code moves the cursor on after the store, and this must come after it.
+    QTimer::singleShot(0, &m_grid, [grid = &m_grid] {
+        const int column = grid->columnOfField(QStringLiteral("TEMPPRODID"));
+        const int row = std::max(grid->currentIndex().row(), 0);
+        if (column >= 0 && grid->model() && row < grid->model()->rowCount())
+            grid->setCurrentIndex(grid->model()->index(row, column));
+    });
+}
+
+LineGrid* setupLineGrid(frame::DbGrid& grid, BillContext& context)
+{
+    return new LineGrid(grid, context);
+}
+
+void connectLineRules(frame::DbGrid& grid, LineRules& rules)
+{
+    auto* lineGrid = grid.findChild<LineGrid*>(QStringLiteral("LineGrid"), Qt::FindDirectChildrenOnly);
+    if (!lineGrid)
+        return;
+    rules.setCodeNotFoundHandler([lineGrid] { lineGrid->returnToCode(); });
+}
+
+} // namespace bill
