@@ -303,14 +303,27 @@ void Dataset::Impl::settle()
         q->cancel();
 }
 
-void Dataset::Impl::moveTo(int row)
+void Dataset::Impl::moveTo(int row, bool atBof, bool atEof)
 {
     fire(q->beforeScroll);
-    const bool moved = row != cur;
+    const bool changed = row != cur || atBof != bof || atEof != eof;
     cur = row;
-    if (moved)
+    // The end flags are set before anyone hears of the move: record buttons enable themselves from them.
+    bof = atBof;
+    eof = atEof;
+    if (changed)
         notifyScroll();
     fire(q->afterScroll);
+}
+
+void Dataset::Impl::hitEnd(bool atBof, bool atEof)
+{
+    // A move past either end changes no row, but the buttons that follow the end flags must still hear of it.
+    const bool changed = atBof != bof || atEof != eof;
+    bof = atBof;
+    eof = atEof;
+    if (changed)
+        notifyScroll();
 }
 
 void Dataset::Impl::removeDynamicFields()
@@ -602,9 +615,7 @@ void Dataset::first()
         d->bof = d->eof = true;
         return;
     }
-    d->moveTo(0);
-    d->bof = true;
-    d->eof = false;
+    d->moveTo(0, true, false);
 }
 
 void Dataset::prior()
@@ -612,11 +623,10 @@ void Dataset::prior()
     d->checkActive();
     d->settle();
     if (d->cur <= 0) {
-        d->bof = true;
+        d->hitEnd(true, d->eof);
         return;
     }
-    d->moveTo(d->cur - 1);
-    d->bof = d->eof = false;
+    d->moveTo(d->cur - 1, false, false);
 }
 
 void Dataset::next()
@@ -625,11 +635,10 @@ void Dataset::next()
     d->settle();
     d->ensureRows(d->cur + 2);
     if (d->cur + 1 >= int(d->rows.size())) {
-        d->eof = true;
+        d->hitEnd(d->bof, true);
         return;
     }
-    d->moveTo(d->cur + 1);
-    d->bof = d->eof = false;
+    d->moveTo(d->cur + 1, false, false);
 }
 
 void Dataset::last()
@@ -641,9 +650,7 @@ void Dataset::last()
         d->bof = d->eof = true;
         return;
     }
-    d->moveTo(int(d->rows.size()) - 1);
-    d->bof = false;
-    d->eof = true;
+    d->moveTo(int(d->rows.size()) - 1, false, true);
 }
 
 bool Dataset::bof() const
@@ -681,8 +688,7 @@ void Dataset::setRecNo(int recNo)
     if (d->rows.empty())
         return;
     const int row = std::clamp(recNo, 1, int(d->rows.size())) - 1;
-    d->moveTo(row);
-    d->bof = d->eof = false;
+    d->moveTo(row, false, false);
 }
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value)
@@ -700,8 +706,7 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
                 return false;
         }
         if (sameValue(d->rows[i].values.value(f.index()), wanted)) {
-            d->moveTo(i);
-            d->bof = d->eof = false;
+            d->moveTo(i, false, false);
             return true;
         }
     }

@@ -82,7 +82,8 @@ struct Dataset::Impl {
     QVector<QVariant> emptyValues() const { return QVector<QVariant>(int(fields.size())); }
 
     void settle();
-    void moveTo(int row);   // beforeScroll, move, scrolled, afterScroll
+    void moveTo(int row, bool atBof, bool atEof);   // beforeScroll, move and end flags, scrolled, afterScroll
+    void hitEnd(bool atBof, bool atEof);             // a move that stopped at an end
     void removeDynamicFields();
     QVariant computeAggregate(const Field& f) const;
     QList<RowChange> changes() const;

@@ -464,3 +464,23 @@ TEST_F(LinesTest, DataSourceForwardsAndControlsCanBeHeldBack)
 }
 
 } // namespace
+
+TEST_F(LinesTest, EndFlagsAreSetBeforeTheMoveIsAnnounced)
+{
+    // Record buttons enable themselves from bof()/eof() when they hear of a move.
+    QList<std::pair<bool, bool>> heard;
+    QObject::connect(&ds, &Dataset::scrolled, [&] { heard << std::pair{ds.bof(), ds.eof()}; });
+    ds.last();
+    ds.next();   // past the end: no row changes, but the flags must be announced
+    ds.first();
+    ds.prior();
+    const QList<std::pair<bool, bool>> expected = {{false, true}, {true, false}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(ds.bof());
+
+    heard.clear();
+    ds.setRecNo(3);   // the last row, reached without last(): eof not yet known
+    ds.next();
+    const QList<std::pair<bool, bool>> expectedAtEnd = {{false, false}, {false, true}};
+    EXPECT_EQ(heard, expectedAtEnd);
+}
