@@ -4,13 +4,7 @@
 #include "ModuleTexts.h"
 #include "data/Errors.h"
 
-#ifdef ORVANE_PLACEHOLDER_WINDOW
-#include "PlaceholderForm.h"
-using BillWindow = module::PlaceholderForm;
-#else
 #include "bill/FrmOrvane.h"
-using BillWindow = bill::TFormOrvane;
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -38,7 +32,7 @@ void showError(const QString& text)
 int32_t runWindow()
 {
     // Owned here, not by a parent: the window has no owner and is freed when the modal loop ends, also on error.
-    std::unique_ptr<BillWindow> window = std::make_unique<BillWindow>(nullptr);
+    auto window = std::make_unique<bill::TFormOrvane>(nullptr);
     QPointer<QDialog> alive(window.get());
     int result = QDialog::Rejected;
     try {

@@ -7,47 +7,36 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 using hosttest::HostRun;
 
-const char kPowerDat[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="Form_name" fieldtype="string" WIDTH="20"/><FIELD attrname="S_INSERT" fieldtype="i4"/><FIELD attrname="S_DELETE" fieldtype="i4"/><FIELD attrname="S_EDIT" fieldtype="i4"/><FIELD attrname="S_POST" fieldtype="i4"/><FIELD attrname="S_BROWSE" fieldtype="i4"/><FIELD attrname="S_PRINT" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW Form_name="FormOrvane" S_INSERT="1" S_DELETE="1" S_EDIT="1" S_POST="1" S_BROWSE="1" S_PRINT="1"/></ROWDATA></DATAPACKET>
-)";
-
-// A host folder: the real installation layout when the bill window is in, else the files the placeholder checks.
+// One host installation for the suite, laid out as users get it; each test leaves it as it found it.
 class ShowForm : public ::testing::Test {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_TRUE(m_dir.isValid());
-#ifdef ORVANE_REAL_WINDOW
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_dir->isValid());
         QProcess layout;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
         layout.setProcessEnvironment(env);
         layout.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
-                     {m_dir.path(), QStringLiteral("--data"), QStringLiteral("empty")});
-        layout.waitForFinished(600000);
-        if (layout.exitCode() != 0)
-            GTEST_SKIP() << "make-host-folder failed: " << layout.readAllStandardError().constData();
-#else
-        writeFile(QStringLiteral("Power.dat"), kPowerDat);
-        writeFile(QStringLiteral("Tolmex.dat"), "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"/>\n");
-#endif
-        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), m_dir.filePath("orvane-host")));
-        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_MODULE), m_dir.filePath("libOrvane.so")));
+                     {s_dir->path(), QStringLiteral("--data"), QStringLiteral("empty")});
+        ASSERT_TRUE(layout.waitForFinished(600000));
+        ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().constData();
+        // The programs under test, whatever make-host-folder found to copy.
+        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), s_dir->filePath("orvane-host")));
+        ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_MODULE), s_dir->filePath("libOrvane.so")));
     }
+    static void TearDownTestSuite() { s_dir.reset(); }
 
-    void writeFile(const QString& name, const char* text)
-    {
-        QFile file(m_dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-
-    QTemporaryDir m_dir;
+    static std::unique_ptr<QTemporaryDir> s_dir;
 };
+std::unique_ptr<QTemporaryDir> ShowForm::s_dir;
 
 // A missing settings file ends the call: the error is shown in a message box naming the file, ShowForm returns 0
 // and the host lives on.
@@ -55,10 +44,10 @@ TEST_F(ShowForm, MissingFileEndsTheCallWithAMessage)
 {
     for (const char* name : {"Power.dat", "Tolmex.dat"}) {
         SCOPED_TRACE(name);
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        const QString path = s_dir->filePath(QString::fromLatin1(name));
         const QString aside = path + QStringLiteral(".aside");
         ASSERT_TRUE(QFile::rename(path, aside));
-        const HostRun run = hosttest::runHost(m_dir.path(), {R"({"message":"*","answer":"ok"})", R"({"returned":0})"});
+        const HostRun run = hosttest::runHost(s_dir->path(), {R"({"message":"*","answer":"ok"})", R"({"returned":0})"});
         ASSERT_TRUE(QFile::rename(aside, path));
         EXPECT_EQ(run.exitCode, 0) << run.rawOutput.constData() << run.errors.constData();
         ASSERT_EQ(run.steps.size(), 2) << run.rawOutput.constData();
@@ -72,7 +61,7 @@ TEST_F(ShowForm, MissingFileEndsTheCallWithAMessage)
 TEST_F(ShowForm, ClosingReturnsZeroAndASecondCallOpensAgain)
 {
     const HostRun run = hosttest::runHost(
-        m_dir.path(),
+        s_dir->path(),
         {R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})", R"({"close":true})", R"({"returned":0})",
          R"({"expect":{"widget":"FormOrvane","visible":true}})", R"({"close":true})", R"({"returned":0})"},
         {QStringLiteral("--calls"), QStringLiteral("2")});
