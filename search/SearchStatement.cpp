@@ -1,0 +1,107 @@
+// The statements of the search dialogs: names only from fixed lists, the user's text only as a parameter.
+#include "search/SearchStatement.h"
+
+#include "data/Errors.h"
+
+#include <QRegularExpression>
+
+namespace search {
+
+namespace {
+
+void requireIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!plain.match(name).hasMatch())
+        throw data::Error(QStringLiteral("'%1' is not a valid table or column name").arg(name));
+}
+
+void requireTable(const QString& table)
+{
+    requireIdentifier(table);
+    if (!searchableTables().contains(table, Qt::CaseInsensitive))
+        throw data::Error(QStringLiteral("Table '%1' cannot be searched").arg(table));
+}
+
+void addCondition(QStringList& lines, const SearchCondition& condition, bool hasWhere)
+{
+    if (!condition.filter.isEmpty())
+        lines << QStringLiteral("%1 (%2)").arg(hasWhere ? QStringLiteral("and") : QStringLiteral("where"),
+                                               condition.filter);
+    if (!condition.orderBy.isEmpty()) {
+        for (const QString& column : condition.orderBy)
+            requireIdentifier(column);
+        lines << QStringLiteral("order by ") + condition.orderBy.join(QStringLiteral(", "));
+    }
+    if (!condition.trailingClause.isEmpty())
+        lines << condition.trailingClause;
+}
+
+} // namespace
+
+MatchMode matchModeOf(int index)
+{
+    switch (index) {
+    case 1: return MatchMode::Prefix;
+    case 2: return MatchMode::Contains;
+    default: return MatchMode::Exact;
+    }
+}
+
+QString likePattern(MatchMode mode, const QString& text)
+{
+    switch (mode) {
+    case MatchMode::Prefix: return text + QLatin1Char('%');
+    case MatchMode::Contains: return QLatin1Char('%') + text + QLatin1Char('%');
+    case MatchMode::Exact: break;
+    }
+    return text;
+}
+
+const QStringList& searchableTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("ADMINISTER_MASTER"), QStringLiteral("ADMINISTER_SUB"), QStringLiteral("CUSTOMER"),
+        QStringLiteral("PROJ_ITEM"),         QStringLiteral("PROD_SALE"),      QStringLiteral("PRODUCT"),
+    };
+    return tables;
+}
+
+SearchStatement StatementBuilder::search(const QString& table, const QString& column,
+                                         const QStringList& offeredColumns, bool columnIsText, MatchMode mode,
+                                         const QString& text, const SearchCondition& condition)
+{
+    requireTable(table);
+    requireIdentifier(column);
+    if (!offeredColumns.contains(column, Qt::CaseInsensitive))
+        throw data::Error(QStringLiteral("Column '%1' cannot be searched").arg(column));
+    if (condition.params.contains(QLatin1String(kPatternParam)))
+        throw data::Error(QStringLiteral("Parameter '%1' is reserved").arg(QLatin1String(kPatternParam)));
+
+    // LIKE wants text on its left; numbers are compared by the text the server gives them.
+    const QString subject = columnIsText ? column : QStringLiteral("cast(%1 as varchar(40))").arg(column);
+    QStringList lines;
+    lines << QStringLiteral("select * from ") + table;
+    lines << QStringLiteral("where %1 like :%2").arg(subject, QLatin1String(kPatternParam));
+    addCondition(lines, condition, true);
+
+    SearchStatement statement;
+    statement.text = lines.join(QLatin1Char('\n'));
+    statement.params = condition.params;
+    statement.params.insert(QLatin1String(kPatternParam), likePattern(mode, text));
+    return statement;
+}
+
+SearchStatement StatementBuilder::list(const QString& table, const SearchCondition& condition)
+{
+    requireTable(table);
+    QStringList lines;
+    lines << QStringLiteral("select * from ") + table;
+    addCondition(lines, condition, false);
+    SearchStatement statement;
+    statement.text = lines.join(QLatin1Char('\n'));
+    statement.params = condition.params;
+    return statement;
+}
+
+} // namespace search

@@ -1,0 +1,132 @@
+// Search statements: patterns per match mode, names only from the fixed lists, the text only as a parameter.
+#include "search/SearchStatement.h"
+
+#include "data/Errors.h"
+
+#include <gtest/gtest.h>
+
+using search::MatchMode;
+using search::StatementBuilder;
+
+namespace {
+
+const QStringList kBillColumns{"MASTERBILLID", "BILL_DATE", "CUST_ID", "TOTAL_AMT"};
+
+TEST(LikePattern, FollowsTheMatchModeAndKeepsTheTextAsTyped)
+{
+    struct Case {
+        MatchMode mode;
+        const char* text;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {MatchMode::Exact, "2004", "2004"},       {MatchMode::Prefix, "2004", "2004%"},
+        {MatchMode::Contains, "2004", "%2004%"},  {MatchMode::Exact, "", ""},
+        {MatchMode::Prefix, "", "%"},             {MatchMode::Contains, " a_b% ", "% a_b% %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(search::likePattern(c.mode, QString::fromUtf8(c.text)), QString::fromUtf8(c.pattern)) << c.text;
+}
+
+TEST(LikePattern, RadioIndexOutOfRangeCountsAsExact)
+{
+    EXPECT_EQ(search::matchModeOf(0), MatchMode::Exact);
+    EXPECT_EQ(search::matchModeOf(1), MatchMode::Prefix);
+    EXPECT_EQ(search::matchModeOf(2), MatchMode::Contains);
+    EXPECT_EQ(search::matchModeOf(-1), MatchMode::Exact);
+    EXPECT_EQ(search::matchModeOf(3), MatchMode::Exact);
+}
+
+TEST(SearchStatement, SelectsTheTableByTheChosenColumnWithThePatternAsParameter)
+{
+    const auto s = StatementBuilder::search("ADMINISTER_MASTER", "MASTERBILLID", kBillColumns, true,
+                                            MatchMode::Prefix, "2004");
+    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like :PATTERN");
+    ASSERT_EQ(s.params.size(), 1);
+    EXPECT_EQ(s.params.value("PATTERN").toString(), "2004%");
+}
+
+TEST(SearchStatement, NumberColumnsAreComparedByTheirText)
+{
+    const auto s = StatementBuilder::search("ADMINISTER_MASTER", "TOTAL_AMT", kBillColumns, false,
+                                            MatchMode::Contains, "5");
+    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere cast(TOTAL_AMT as varchar(40)) like :PATTERN");
+}
+
+TEST(SearchStatement, CallerConditionOrderAndTrailingLineFollowTheMatch)
+{
+    search::SearchCondition goods;
+    goods.filter = "FLAG = :FLAG";
+    goods.params.insert("FLAG", QString::fromUtf8("商品"));
+    goods.orderBy = QStringList{"PROD_ID"};
+    const auto s = StatementBuilder::search("PRODUCT", "PROD_NAME", {"PROD_ID", "PROD_NAME"}, true,
+                                            MatchMode::Exact, "x", goods);
+    EXPECT_EQ(s.text, "select * from PRODUCT\nwhere PROD_NAME like :PATTERN\nand (FLAG = :FLAG)\norder by PROD_ID");
+    EXPECT_EQ(s.params.value("FLAG").toString(), QString::fromUtf8("商品"));
+    EXPECT_EQ(s.params.value("PATTERN").toString(), "x");
+
+    const auto reset = StatementBuilder::list("PRODUCT", goods);
+    EXPECT_EQ(reset.text, "select * from PRODUCT\nwhere (FLAG = :FLAG)\norder by PROD_ID");
+
+    search::SearchCondition trailing;
+    trailing.trailingClause = "rows 10";
+    EXPECT_EQ(StatementBuilder::list("CUSTOMER", trailing).text, "select * from CUSTOMER\nrows 10");
+}
+
+// Whatever the user types, the statement text stays the same: only the parameter changes.
+TEST(SearchStatement, HostileTextNeverReachesTheStatement)
+{
+    const char* texts[] = {
+        "'",   "%",   "_",    ";",   "' or 1=1 --", "x' or '1'='1", "1; drop table ADMINISTER_MASTER",
+        "select * from POSTOSALE", "delete from ADMINISTER_SUB", "\"MASTERBILLID\"", ":PATTERN", "商品'%_;",
+    };
+    const QString expected = "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like :PATTERN";
+    for (const char* raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        for (MatchMode mode : {MatchMode::Exact, MatchMode::Prefix, MatchMode::Contains}) {
+            const auto s = StatementBuilder::search("ADMINISTER_MASTER", "MASTERBILLID", kBillColumns, true, mode,
+                                                    text);
+            EXPECT_EQ(s.text, expected) << raw;
+            EXPECT_EQ(s.params.value("PATTERN").toString(), search::likePattern(mode, text)) << raw;
+        }
+    }
+}
+
+TEST(SearchStatement, RefusesNamesOutsideTheFixedLists)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"ADMINISTER_MASTER; drop table PRODUCT", "MASTERBILLID"},
+        {"POSTOSALE", "MASTERBILLID"},                   // a real table, but not one the dialogs search
+        {"ADMINISTER_MASTER", "SALES_ID"},               // not among the offered columns
+        {"ADMINISTER_MASTER", "MASTERBILLID or 1=1"},
+        {"ADMINISTER_MASTER", "\"MASTERBILLID\""},
+        {"", "MASTERBILLID"},
+        {"ADMINISTER_MASTER", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(StatementBuilder::search(c.table, c.column, kBillColumns, true, MatchMode::Exact, "x"),
+                     data::Error)
+            << c.table << " " << c.column;
+    }
+    EXPECT_THROW(StatementBuilder::list("PRODUCT x"), data::Error);
+    search::SearchCondition badOrder;
+    badOrder.orderBy = QStringList{"PROD_ID desc; drop"};
+    EXPECT_THROW(StatementBuilder::list("PRODUCT", badOrder), data::Error);
+    search::SearchCondition reserved;
+    reserved.filter = "FLAG = :PATTERN";
+    reserved.params.insert("PATTERN", "x");
+    EXPECT_THROW(StatementBuilder::search("PRODUCT", "PROD_ID", {"PROD_ID"}, true, MatchMode::Exact, "x", reserved),
+                 data::Error);
+}
+
+TEST(SearchStatement, ColumnNamesMatchWithoutRegardToCase)
+{
+    const auto s = StatementBuilder::search("PROD_SALE", "sal_barcode", {"SAL_BARCODE"}, true, MatchMode::Exact, "1");
+    EXPECT_EQ(s.text, "select * from PROD_SALE\nwhere sal_barcode like :PATTERN");
+}
+
+} // namespace
