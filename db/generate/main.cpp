@@ -4,6 +4,7 @@
 #include "BulkData.h"
 #include "DemoData.h"
 #include "Inserter.h"
+#include "WriteMode.h"
 
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
     try {
         data::Connection::createDatabase(params);
         created = true;
+        // Synchronous page writes would make a large load crawl; a load that fails is thrown away anyway.
+        gen::setForcedWrites(absolutePath, false);
         data::Connection connection(QStringLiteral("Generator"), data::Connection::Role::Writing);
         connection.setParamsSource([params] { return params; });
         connection.open();
@@ -99,6 +102,7 @@ int main(int argc, char** argv)
         writer.writeCounters();
         inserter.flush();
         connection.close();
+        gen::setForcedWrites(absolutePath, true);
         done = true;
     } catch (const data::Error& e) {
         fail(e.message());

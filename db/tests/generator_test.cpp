@@ -114,6 +114,14 @@ TEST_P(Generated, TextsFitTheirColumnsInCodePage950)
     }
 }
 
+TEST_P(Generated, LeavesForcedWritesOn)
+{
+    // The load itself runs without them; the host's database must not.
+    const auto rows = db->rows(QStringLiteral("SELECT MON$FORCED_WRITES AS FW FROM MON$DATABASE"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).value("FW").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, Generated, testing::Values("demo", "200"));
 
 TEST(Generator, DemoSetHoldsTheDocumentedRows)
