@@ -186,6 +186,19 @@ QString readStep(const QJsonObject& o, Step& step)
         step.number = value.toInt();
         return expectKeys({QStringLiteral("returned")});
     }
+    if (o.contains(QLatin1String("write_file"))) {
+        step.kind = StepKind::WriteFile;
+        const QJsonObject file = o.value(QLatin1String("write_file")).toObject();
+        if (!file.value(QLatin1String("path")).isString() || !file.value(QLatin1String("text")).isString())
+            return QStringLiteral("\"write_file\" needs {\"path\":path in the host folder,\"text\":text}");
+        if (!onlyKeys(file, {QStringLiteral("path"), QStringLiteral("text")}, &unknown))
+            return QStringLiteral("unknown key \"%1\" in \"write_file\"").arg(unknown);
+        step.target = file.value(QLatin1String("path")).toString();
+        step.text = file.value(QLatin1String("text")).toString();
+        if (!isFolderRelativePath(step.target))
+            return QStringLiteral("\"write_file\" path \"%1\" must stay inside the host folder").arg(step.target);
+        return expectKeys({QStringLiteral("write_file")});
+    }
     return QStringLiteral("unknown step");
 }
 
@@ -206,6 +219,14 @@ std::optional<KeyChord> parseKey(const QString& name)
     if (name.size() == 1 && c.unicode() >= 0x20 && c.unicode() < 0x7f)
         chord.key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
     return chord;
+}
+
+bool isFolderRelativePath(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    return !parts.contains(QStringLiteral(".."));
 }
 
 std::optional<Script> parseScript(const QByteArray& text, QString* error)

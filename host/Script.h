@@ -10,7 +10,7 @@
 
 namespace host {
 
-enum class StepKind { Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned };
+enum class StepKind { Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile };
 
 struct KeyChord {
     int key = 0;                 // Qt::Key, or 0 for a character without a key code of its own
@@ -22,8 +22,8 @@ struct Step {
     StepKind kind = StepKind::Wait;
     int line = 0;                // line in the script file, for error texts
     QJsonObject source;          // the step as written
-    QString target;              // widget, menu item, dataset or grid name
-    QString text;                // typed text, expected message text, expected widget text
+    QString target;              // widget, menu item, dataset or grid name; WriteFile: path in the host folder
+    QString text;                // typed text, expected message text, expected widget text, text to write
     KeyChord chord;              // Key
     int item = -1;               // Click: radio item (0-based); Cell: row
     QString field;               // Cell: field name
@@ -41,5 +41,8 @@ std::optional<Script> parseScript(const QByteArray& text, QString* error);
 
 // "F5", "Enter", "Ctrl+W", "a", "客" ...; nothing for an unknown name.
 std::optional<KeyChord> parseKey(const QString& name);
+
+// A path that stays inside the folder it is taken relative to: not absolute, no "..", not empty, not a folder.
+bool isFolderRelativePath(const QString& path);
 
 } // namespace host

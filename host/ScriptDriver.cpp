@@ -8,12 +8,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +143,32 @@ QMessageBox::StandardButton buttonFor(const QString& answer)
     if (answer == QLatin1String("cancel"))
         return QMessageBox::Cancel;
     return QMessageBox::Ok;
+}
+
+// Writes text into a file of the host program folder (the settings files that the next window reads). The script
+// has refused absolute paths and ".." already; symbolic links are refused here, since the folder holds links into
+// the system's Firebird installation and a write through one would land outside the folder.
+QString writeHostFile(const QString& path, const QString& text)
+{
+    const QString folder = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+    const QFileInfo target(QDir(folder).filePath(path));
+    const QString parent = QFileInfo(target.absolutePath()).canonicalFilePath();
+    if (parent.isEmpty())
+        return QStringLiteral("no folder for %1 in the host folder").arg(quoted(path));
+    if (parent != folder && !parent.startsWith(folder + QLatin1Char('/')))
+        return QStringLiteral("%1 lies outside the host folder").arg(quoted(path));
+    if (target.isSymLink())
+        return QStringLiteral("%1 is a symbolic link").arg(quoted(path));
+    if (target.isDir())
+        return QStringLiteral("%1 is a folder").arg(quoted(path));
+    // Written aside and renamed over the old file, so that no reader ever sees half of it.
+    QSaveFile file(QDir(parent).filePath(target.fileName()));
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(quoted(path), file.errorString());
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(quoted(path), file.errorString());
+    return {};
 }
 
 } // namespace
@@ -537,6 +566,8 @@ QString ScriptDriver::act(const Step& step)
         window->close();
         return {};
     }
+    case StepKind::WriteFile:
+        return writeHostFile(step.target, step.text);
     case StepKind::Wait:
     case StepKind::Returned:
         break;

@@ -242,6 +242,11 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         {R"({"expect":{"widget":"edtCode"}})", "nothing to check"},
         {R"({"cell":{"grid":"grdLines","row":-1,"field":"V_QTY"}})", "cell"},
         {R"({"wait_ms":"soon"})", "wait_ms"},
+        {R"({"write_file":{"path":"/tmp/Power.dat","text":""}})", "inside the host folder"},
+        {R"({"write_file":{"path":"../Power.dat","text":""}})", "inside the host folder"},
+        {R"({"write_file":{"path":"sub/../../Power.dat","text":""}})", "inside the host folder"},
+        {R"({"write_file":{"path":"Power.dat"}})", "write_file"},
+        {R"({"write_file":{"path":"Power.dat","text":"","mode":"append"}})", "mode"},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
@@ -250,6 +255,32 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         EXPECT_TRUE(run.errors.contains("line 2")) << c.line << " -> " << run.errors.constData();
         EXPECT_TRUE(run.errors.contains(c.problem)) << c.line << " -> " << run.errors.constData();
     }
+}
+
+// write_file replaces a file of the host folder whole, also below it; a symbolic link is not followed out of it.
+TEST_F(Driver, WriteFileStaysInsideTheHostFolder)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(folder()).filePath(QStringLiteral("away"))));
+    QFile old(QDir(folder()).filePath(QStringLiteral("sub/note.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older and longer text");
+    old.close();
+
+    const HostRun run = hosttest::runHost(
+        folder(), {R"({"write_file":{"path":"sub/note.txt","text":"甲乙"}})",
+                   R"({"write_file":{"path":"away/note.txt","text":"x"}})"});
+    EXPECT_EQ(run.exitCode, 1) << run.errors.constData();
+    ASSERT_EQ(run.steps.size(), 2) << run.rawOutput.constData();
+    EXPECT_TRUE(run.steps.at(0).value("ok").toBool());
+    EXPECT_FALSE(run.steps.at(1).value("ok").toBool());
+    EXPECT_TRUE(run.steps.at(1).value("error").toString().contains("outside the host folder"))
+        << run.rawOutput.constData();
+    QFile written(QDir(folder()).filePath(QStringLiteral("sub/note.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("甲乙"));
+    EXPECT_FALSE(QFile::exists(QDir(outside.path()).filePath(QStringLiteral("note.txt"))));
 }
 
 // Without a module, or with one lacking ShowForm, the host says so on stderr and fails; stdout stays clean.
