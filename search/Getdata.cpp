@@ -1,0 +1,126 @@
+// The single-record search dialog "資料查詢擷取": narrows a caller's list by one column and returns the row chosen.
+#include "search/Getdata.h"
+
+#include "search/SearchGrid.h"
+#include "search/SearchTexts.h"
+#include "search/RememberedChoices.h"
+
+#include "data/DataSource.h"
+#include "data/Dataset.h"
+#include "frame/controls/DbNavButton.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace search {
+
+namespace {
+constexpr int kWidth = 543;
+constexpr int kHeight = 415;
+}
+
+TFrmgetdata::TFrmgetdata(data::Connection& reading, QWidget* parent) : SearchDialog(reading, kBillSection, parent)
+{
+    setObjectName(QStringLiteral("Frmgetdata"));
+    setWindowTitle(QString::fromUtf8(texts::kGetdataCaption));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    QWidget* top = buildSearchPanel();
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("bsSkinPanel2"));
+    bottom->setAutoFillBackground(true);
+    QPalette white = bottom->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    bottom->setPalette(white);
+    BTCMDOK = new QToolButton(bottom);
+    BTCMDOK->setObjectName(QStringLiteral("BTCMDOK"));
+    BTCMDOK->setText(QString::fromUtf8(texts::kConfirmY));
+    BDCMDNOT = new QToolButton(bottom);
+    BDCMDNOT->setObjectName(QStringLiteral("BDCMDNOT"));
+    BDCMDNOT->setText(QString::fromUtf8(texts::kCancelC));
+    for (QToolButton* button : {BTCMDOK, BDCMDNOT}) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(BTCMDOK, &QToolButton::clicked, this, [this] { BTCMDOK1Click(); });
+    connect(BDCMDNOT, &QToolButton::clicked, this, [this] { BDCMDNOTClick(); });
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->addStretch(1);
+    buttons->addWidget(BTCMDOK);
+    buttons->addWidget(BDCMDNOT);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(bottom);
+    resize(kWidth, kHeight);
+    ComboBox1->setFocus();
+}
+
+void TFrmgetdata::FormActivate()
+{
+    runGuarded([this] {
+        if (!m_source)
+            return;
+        m_source->setDataset(m_initial);
+        setSearchSource(m_source);
+        if (m_initial) {
+            for (int i = 0; i < m_initial->fieldCount(); ++i) {
+                const data::Field& f = m_initial->field(i);
+                addChooserColumn(f.displayLabel(), f.name(), f.type() == data::FieldType::Text);
+            }
+        }
+        SpeedButton2Click();
+    });
+    // The remembered choices come back even when the list could not be shown.
+    runGuarded([this] { restoreChoices(); });
+    ComboBox1->setFocus();
+}
+
+void TFrmgetdata::SpeedButton2Click()
+{
+    Edit1->clear();
+    showList(m_initial);
+}
+
+void TFrmgetdata::BTCMDOK1Click()
+{
+    finishAsConfirmed();
+}
+
+SearchCondition TFrmgetdata::searchCondition() const
+{
+    SearchCondition condition;
+    condition.trailingClause = m_trailing;
+    return condition;
+}
+
+bool TFrmgetdata::searchTextEnter()
+{
+    if (Edit1->text().isEmpty())
+        return false;
+    SpeedButton1Click();
+    return true;
+}
+
+void TFrmgetdata::gridEnter()
+{
+    BTCMDOK1Click();
+}
+
+void TFrmgetdata::keyPressEvent(QKeyEvent* event)
+{
+    // Only the column chooser's Esc cancels; elsewhere the key does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    SearchDialog::keyPressEvent(event);
+}
+
+} // namespace search
