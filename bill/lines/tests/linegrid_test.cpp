@@ -55,8 +55,9 @@ TEST_F(LineGridTest, ColumnsTitlesWidthsAndFlags)
         const Case& c = cases[i];
         EXPECT_EQ(grid->fieldNameOfColumn(i), c.field);
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.title)) << c.field;
-        if (c.width)
+        if (c.width) {
             EXPECT_EQ(grid->horizontalHeader()->sectionSize(i), c.width) << c.field;
+        }
         EXPECT_EQ(grid->isColumnReadOnly(i), c.readOnly) << c.field;
         EXPECT_EQ(grid->hasColumnButton(i), c.button) << c.field;
     }
