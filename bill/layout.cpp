@@ -86,6 +86,11 @@ void TFormOrvane::buildLayout()
     bsSkinDBGrid1->setDataSource(DataSource2);
 #if __has_include("bill/lines/LineGrid.h")
     setupLineGrid(*bsSkinDBGrid1, m_context);
+#else
+    // Until the line grid's own set-up is there: the columns a line is keyed in.
+    bsSkinDBGrid1->setColumns({QStringLiteral("TEMPPRODID"), QStringLiteral("PROD_NAME"), QStringLiteral("V_QTY"),
+                               QStringLiteral("V_UNIT"), QStringLiteral("V_PRICE"), QStringLiteral("U_DIS"),
+                               QStringLiteral("AMT")});
 #endif
     page->addWidget(bsSkinDBGrid1, 1);
 

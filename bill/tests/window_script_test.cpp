@@ -1,0 +1,364 @@
+// The bill window through the host stand-in's scripted driver: real widgets, real module, a demo database.
+#include "data/Connection.h"
+#include "data/FirebirdEnv.h"
+#include "data/Query.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString hostFolder()
+{
+    return QStringLiteral(ORVANE_BINARY_DIR "/bill/tests/script-host");
+}
+
+QString database()
+{
+    return QDir(hostFolder()).filePath(QStringLiteral("orvane.fdb"));
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+struct ScriptRun {
+    int exitCode = -1;
+    QList<QJsonObject> steps;
+    QString output;
+};
+
+// The window's lists and the database, reached directly for set-up and checks while no window runs.
+class Db {
+public:
+    Db() : m_connection(QStringLiteral("check"), data::Connection::Role::Reading)
+    {
+        data::ConnectionParams params;
+        params.database = database();
+        params.userName = QStringLiteral("SYSDBA");
+        m_connection.setParamsSource([params] { return params; });
+        m_connection.open();
+    }
+    ~Db() { m_connection.close(); }
+
+    QVariant scalar(const QString& sql, const QString& number = {})
+    {
+        data::Query query(m_connection, QStringLiteral("check"));
+        query.setSql(sql);
+        if (sql.contains(QLatin1String(":ID")))
+            query.setParam(QStringLiteral("ID"), number);
+        query.open();
+        const QVariant value = query.value(query.columnNames().value(0));
+        query.close();
+        return value;
+    }
+    void execute(const QString& sql) { m_connection.executeScript(sql); }
+
+private:
+    data::Connection m_connection;
+};
+
+class BillWindowScript : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QProcess make;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
+        make.setProcessEnvironment(env);
+        make.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
+                   {hostFolder(), QStringLiteral("--data"), QStringLiteral("demo")});
+        ASSERT_TRUE(make.waitForFinished(600000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        QFile::remove(pristine());
+        ASSERT_TRUE(QFile::copy(database(), pristine()));
+        data::prepareFirebirdEnvironment(hostFolder());
+    }
+
+    void SetUp() override
+    {
+        QFile::remove(database());
+        ASSERT_TRUE(QFile::copy(pristine(), database()));
+        QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    static QString pristine() { return QDir(hostFolder()).filePath(QStringLiteral("pristine.fdb")); }
+
+    // Every script starts once the window is up, so that keys reach it.
+    static ScriptRun run(const QStringList& steps)
+    {
+        QStringList script{QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
+        script << steps << QStringLiteral(R"({"close":true})");
+        const QString path = QDir(hostFolder()).filePath(QStringLiteral("script.jsonl"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script.join(u'\n').toUtf8() + '\n');
+        file.close();
+
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(env);
+        host.start(QDir(hostFolder()).filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), path});
+        ScriptRun result;
+        if (!host.waitForFinished(90000)) {
+            host.kill();
+            host.waitForFinished();
+        }
+        result.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+        result.output = QString::fromUtf8(host.readAllStandardOutput());
+        for (const QString& line : result.output.split(u'\n', Qt::SkipEmptyParts))
+            result.steps << QJsonDocument::fromJson(line.toUtf8()).object();
+        return result;
+    }
+
+    // The first step's number after the window-up step is 2; a step that should fail is checked by the caller.
+    static void expectPassed(const ScriptRun& r)
+    {
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    }
+
+    static QJsonObject dumpOf(const ScriptRun& r, int step)
+    {
+        for (const QJsonObject& s : r.steps)
+            if (s.value(QStringLiteral("step")).toInt() == step)
+                return s.value(QStringLiteral("dump")).toObject();
+        return {};
+    }
+};
+
+// After a message box closes the offscreen platform leaves no window active, so window shortcuts would go nowhere:
+// a focus step (which activates the window) comes before the next function key.
+
+// The steps of a new bill for C001 with one line of A0001, up to (not including) the save.
+const QStringList kNewBillWithLine{
+    QStringLiteral(R"({"key":"F5"})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinButton2","enabled":false}})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":false}})"),
+    QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+    QStringLiteral(R"({"type":"C001"})"),
+    QStringLiteral(R"({"key":"Enter"})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"大安商行"}})"),
+    QStringLiteral(R"({"expect":{"widget":"bsSkinButton1","enabled":true}})"),
+    QStringLiteral(R"({"focus":"bsSkinDBGrid1"})"),
+    QStringLiteral(R"({"type":"A"})"),
+    QStringLiteral(R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"TEMPPRODID"}})"),
+    QStringLiteral(R"({"type":"A0001"})"),
+    QStringLiteral(R"({"key":"Enter"})"),
+};
+
+} // namespace
+
+TEST_F(BillWindowScript, NewBillTypedAndSavedWithItsNumber)
+{
+    QStringList steps = kNewBillWithLine;
+    steps << QStringLiteral(R"({"key":"F8"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinButton2","enabled":true}})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinButton1","enabled":false}})");
+    const ScriptRun r = run(steps);
+    expectPassed(r);
+
+    Db db;
+    const QString number =
+        db.scalar(QStringLiteral("SELECT MAX(MASTERBILLID) FROM ADMINISTER_MASTER WHERE BILL_DATE = '%1'").arg(today()))
+            .toString();
+    const QString prefix = QString(today()).remove(u'/');
+    ASSERT_FALSE(number.isEmpty()) << r.output.toStdString();
+    EXPECT_TRUE(number.startsWith(prefix)) << number.toStdString();
+    EXPECT_NE(number, prefix + QStringLiteral("0000"));
+    const int sequence = number.mid(8).toInt();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LAST_ID FROM TEMP_ADMINIID WHERE BILL_DATE = '%1'").arg(today())).toInt(),
+              sequence + 1);
+
+    struct Column {
+        const char* name;
+        QVariant expected;
+    } columns[] = {
+        {"BILL_DATE", today()},       {"ACC_DATE", today()},   {"CHG_DATE", today()},
+        {"CUST_ID", "C001"},          {"CUST_NAME", "大安商行"}, {"FLAG", "銷貨"},
+        {"STOCK_ID", "01"},           {"STORE_ID", "S01"},     {"CHG_USER", "U01"},
+        {"FR_FLAG", "自送"},          {"TAX_KIND", "0"},       {"U_DIS", 100.0},
+        {"TOTAL_DISCOUNT", 0.0},      {"SOURCEID", ""},        {"NOTE", ""},
+    };
+    for (const Column& c : columns) {
+        const QVariant stored = db.scalar(
+            QStringLiteral("SELECT %1 FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID").arg(QString::fromLatin1(c.name)),
+            number);
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_EQ(stored.toDouble(), c.expected.toDouble()) << c.name;
+        else
+            EXPECT_EQ(stored.toString(), c.expected.toString()) << c.name;
+    }
+    const double money = db.scalar(QStringLiteral("SELECT TOTAL_MONEY FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"), number).toDouble();
+    const double surplus = db.scalar(QStringLiteral("SELECT SURPLUS FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"), number).toDouble();
+    const double received = db.scalar(QStringLiteral("SELECT RECED_AMT FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"), number).toDouble();
+    EXPECT_GT(money, 0);
+    EXPECT_EQ(surplus, std::nearbyint(money));
+    EXPECT_EQ(received, money - surplus);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"), number).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PROD_ID FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"), number).toString(),
+              QStringLiteral("A0001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CUST_ID FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"), number).toString(),
+              QStringLiteral("C001"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT BILL_DATE FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"), number).toString(),
+              today());
+}
+
+TEST_F(BillWindowScript, HeaderRefusals)
+{
+    struct Case {
+        const char* name;
+        QStringList steps;
+    } cases[] = {
+        {"unknown customer",
+         {QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+          QStringLiteral(R"({"type":"Z999"})"), QStringLiteral(R"({"key":"Enter"})"),
+          QStringLiteral(R"({"message":"客戶代號輸入錯誤..!","answer":"ok"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinButton1","enabled":false}})"),
+          QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"key":"F9"})")}},
+        {"stopped customer",
+         {QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+          QStringLiteral(R"({"type":"C004"})"), QStringLiteral(R"({"key":"Enter"})"),
+          QStringLiteral(R"({"message":"客戶已列入停止往來..!","answer":"ok"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":""}})"),
+          QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"key":"F9"})")}},
+        {"bill without a line",
+         {QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+          QStringLiteral(R"({"type":"C001"})"), QStringLiteral(R"({"key":"Enter"})"),
+          QStringLiteral(R"({"key":"F8"})"),
+          QStringLiteral(R"({"message":"單據無商品明細,不可存檔..!","answer":"ok"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
+          QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"key":"F9"})")}},
+        {"no salesperson name",
+         {QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"key":"F8"})"),
+          QStringLiteral(R"({"message":"業務資料錯誤..!","answer":"ok"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
+          QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})"), QStringLiteral(R"({"key":"F9"})")}},
+        {"delete answered no, then a bill posted to sale",
+         {QStringLiteral(R"({"key":"F6"})"),
+          QStringLiteral(R"({"message":"確定刪除該筆資料.  Exit now?","answer":"no"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})"),
+          QStringLiteral(R"({"click":"dbSBtnNext"})"), QStringLiteral(R"({"click":"dbSBtnNext"})"),
+          QStringLiteral(R"({"click":"dbSBtnNext"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506040001"}})"),
+          QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})"), QStringLiteral(R"({"key":"F6"})"),
+          QStringLiteral(R"({"message":"確定刪除該筆資料.  Exit now?","answer":"yes"})"),
+          QStringLiteral(R"({"message":"該單不可任意刪除..!","answer":"ok"})"),
+          QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506040001"}})")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const ScriptRun r = run(c.steps);
+        expectPassed(r);
+        Db db;
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
+    }
+}
+
+TEST_F(BillWindowScript, SettledBillCannotBeEdited)
+{
+    {
+        Db db;
+        db.execute(QStringLiteral("UPDATE ADMINISTER_MASTER SET SURPLUS = 0 WHERE MASTERBILLID = '202506020001'\n;\n"));
+    }
+    const ScriptRun r = run({QStringLiteral(R"({"key":"F7"})"),
+                       QStringLiteral(R"({"message":"單據已沖帳不可修改..!","answer":"ok"})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")});
+    expectPassed(r);
+}
+
+TEST_F(BillWindowScript, EditSaveReplacesTheStoredBill)
+{
+    const ScriptRun r = run({QStringLiteral(R"({"key":"F7"})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料編輯狀態..."}})"),
+                       QStringLiteral(R"({"focus":"bsSkinDBEdit3"})"), QStringLiteral(R"({"type":"HB123"})"),
+                       QStringLiteral(R"({"key":"Enter"})"), QStringLiteral(R"({"key":"F8"})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})")});
+    expectPassed(r);
+    Db db;
+    const QString number = QStringLiteral("202506020001");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HOME_BILLID FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"), number)
+                  .toString(),
+              QStringLiteral("HB123"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"), number).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
+}
+
+TEST_F(BillWindowScript, CopySavesANewBillWithTheSameLines)
+{
+    const ScriptRun r = run({QStringLiteral(R"({"click":"bsSkinButton2"})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
+                       QStringLiteral(R"({"dump":"CDS_SaleSub"})"), QStringLiteral(R"({"key":"F8"})"),
+                       QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020003"}})")});
+    expectPassed(r);
+    EXPECT_EQ(dumpOf(r, 5).value(QStringLiteral("rows")).toArray().size(), 3);
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID"),
+                        QStringLiteral("202506020003"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CUST_ID FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"),
+                        QStringLiteral("202506020003"))
+                  .toString(),
+              QStringLiteral("C001"));
+}
+
+TEST_F(BillWindowScript, DeleteAndCancel)
+{
+    QStringList steps = kNewBillWithLine;
+    steps << QStringLiteral(R"({"key":"F9"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})")
+          << QStringLiteral(R"({"key":"F6"})")
+          << QStringLiteral(R"({"message":"確定刪除該筆資料.  Exit now?","answer":"yes"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020002"}})");
+    const ScriptRun r = run(steps);
+    expectPassed(r);
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 5);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"),
+                        QStringLiteral("202506020001"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(BillWindowScript, FailedSaveStaysUnsavedWithTheError)
+{
+    {
+        Db db;
+        db.execute(QStringLiteral("CREATE EXCEPTION E_NO_SAVE 'lines are locked'\n;\n"
+                                  "CREATE TRIGGER T_NO_SAVE FOR ADMINISTER_SUB BEFORE INSERT AS BEGIN "
+                                  "EXCEPTION E_NO_SAVE; END\n;\n"));
+    }
+    QStringList steps = kNewBillWithLine;
+    steps << QStringLiteral(R"({"key":"F8"})") << QStringLiteral(R"({"message":"*","answer":"ok"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})")
+          << QStringLiteral(R"({"dump":"CDS_SaleSub"})") << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})")
+          << QStringLiteral(R"({"key":"F9"})");
+    const ScriptRun r = run(steps);
+    expectPassed(r);
+    const int messageStep = 2 + int(kNewBillWithLine.size()) + 1;
+    for (const QJsonObject& s : r.steps) {
+        if (s.value(QStringLiteral("step")).toInt() != messageStep)
+            continue;
+        EXPECT_TRUE(s.value(QStringLiteral("message")).toString().contains(QLatin1String("lines are locked")))
+            << r.output.toStdString();
+    }
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
+}
