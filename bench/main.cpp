@@ -1,0 +1,35 @@
+// orvane-bench: our data layer and rules against the engine's raw interface, side by side in one run.
+// Usage: orvane-bench [--bills=N | --full] [Google Benchmark flags]
+#include "BenchDatabase.h"
+#include "BenchWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
+    try {
+        const bench::BenchDatabase db = bench::prepareBenchDatabase(argc, argv);
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 2;
+        benchmark::AddCustomContext("database", db.path.toStdString());
+        benchmark::AddCustomContext("bills", std::to_string(db.bills));
+        benchmark::AddCustomContext("products", std::to_string(db.products));
+        benchmark::AddCustomContext("engine", "embedded, SuperClassic root, forced writes on");
+        bench::openWorld(db);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        bench::closeWorld();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orvane-bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
