@@ -4,7 +4,9 @@
 #include "data/Dataset.h"
 #include "data/SqlProvider.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -21,9 +23,18 @@ const char* textOf(int which) { return which == BillList ? kBillList : kProductL
 
 // Peak resident size is a high-water mark for the whole process; resetting it before each benchmark makes it the
 // peak of that benchmark alone.
+// Heap pages freed by earlier benchmarks go back to the system first, or this one would reuse them unseen.
 void resetPeakRss()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Bytes the allocator has handed out and not had back: what the rows of an open list hold.
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double peakRssMb()
@@ -43,16 +54,21 @@ double currentRssMb()
 
 class MemoryWatch {
 public:
-    MemoryWatch() : m_before((resetPeakRss(), currentRssMb())) {}
+    MemoryWatch() : m_before((resetPeakRss(), currentRssMb())), m_heapBefore(heapInUseMb()) {}
+    // Called while the rows are held, at the end of each timed pass.
+    void sampleHeld() { m_held = std::max(m_held, heapInUseMb() - m_heapBefore); }
     void report(benchmark::State& state) const
     {
         const double peak = peakRssMb();
         state.counters["peak_rss_MB"] = peak;
         state.counters["peak_growth_MB"] = peak - m_before;
+        state.counters["rows_held_MB"] = m_held;
     }
 
 private:
     double m_before;
+    double m_heapBefore;
+    double m_held = 0;
 };
 
 // args: which list, rows to read (0: all)
@@ -69,6 +85,7 @@ void BM_OpenList_Raw(benchmark::State& state)
         std::vector<std::vector<unsigned char>> store;
         rows = select.fetchAll(w.rawReadTransaction, limit, &store);
         benchmark::DoNotOptimize(store.data());
+        memory.sampleHeld();
     }
     watch.report(state);
     memory.report(state);
@@ -90,6 +107,7 @@ void BM_OpenList_Dataset(benchmark::State& state)
     for (auto _ : state) {
         list.open();
         rows = list.recordCount();
+        memory.sampleHeld();
         list.close();
     }
     watch.report(state);

@@ -122,11 +122,71 @@ void BM_LineLookups_LineQueries(benchmark::State& state)
     state.counters["rows_per_line"] = double(rows) / double(state.iterations());
 }
 
+// The same five statements through plain queries that read one column each: the part of the rules' cost that is
+// the data layer itself, without the look-up rows the rules build from every column.
+void BM_LineLookups_Query(benchmark::State& state)
+{
+    BenchWorld& w = world();
+    const char* const texts[] = {
+        "select * from PRODUCT where PROD_ID = :CODE",
+        "select NOW_QTY from STORE_QTY where PROD_ID = :PROD and STOCK_ID = :STOCK",
+        "select U_PRICE from STORY_SAL where CUST_ID = :CUST and PROD_ID = :PROD",
+        "select sec_dis from PSALE_SUB where tempprodid = :CODE and ini_date <= :DATE1 and end_date >= :DATE2 "
+        "order by ini_date desc",
+        "select s.PSALE_FLAG, s.PSALE_PRICE, s.SP_COST from INPROMOTION_MASTER m "
+        "join INPROMOTION_SUB s on s.MASTERBILLID = m.MASTERBILLID "
+        "where m.INI_DATE <= :DATE1 and m.END_DATE >= :DATE2 and s.TEMPPRODID = :CODE",
+    };
+    std::vector<std::unique_ptr<data::Query>> q;
+    for (const char* text : texts) {
+        q.push_back(std::make_unique<data::Query>(*w.reading, QStringLiteral("SQLQuery")));
+        q.back()->setSql(QString::fromLatin1(text));
+    }
+    long rows = 0;
+    const auto run = [&rows](data::Query& query, const char* column) {
+        query.open();
+        if (!query.eof()) {
+            ++rows;
+            benchmark::DoNotOptimize(query.value(QString::fromLatin1(column)));
+        }
+        query.close();
+    };
+    const QString code = QStringLiteral("CODE"), prod = QStringLiteral("PROD"), stock = QStringLiteral("STOCK"),
+                  cust = QStringLiteral("CUST"), date1 = QStringLiteral("DATE1"), date2 = QStringLiteral("DATE2");
+    const auto lookUp = [&](const QString& id) {
+        q[0]->setParam(code, id);
+        run(*q[0], "PROD_NAME");
+        q[1]->setParam(prod, id);
+        q[1]->setParam(stock, kStockId);
+        run(*q[1], "NOW_QTY");
+        q[2]->setParam(cust, kCustomer);
+        q[2]->setParam(prod, id);
+        run(*q[2], "U_PRICE");
+        q[3]->setParam(code, id);
+        q[3]->setParam(date1, kBillDate);
+        q[3]->setParam(date2, kBillDate);
+        run(*q[3], "SEC_DIS");
+        q[4]->setParam(date1, kBillDate);
+        q[4]->setParam(date2, kBillDate);
+        q[4]->setParam(code, id);
+        run(*q[4], "PSALE_PRICE");
+    };
+    lookUp(w.productIds.first());
+    rows = 0;
+    PrepareWatch watch(w.reading.get(), w.readingId);
+    qsizetype i = 0;
+    for (auto _ : state)
+        lookUp(w.productIds.at(i++ % w.productIds.size()));
+    watch.report(state);
+    state.counters["rows_per_line"] = double(rows) / double(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_PrimaryKeySelect_Raw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrimaryKeySelect_Query)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineLookups_Raw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLookups_Query)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineLookups_LineQueries)->Unit(benchmark::kMicrosecond);
 
 } // namespace bench
