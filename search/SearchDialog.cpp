@@ -117,6 +117,7 @@ QWidget* SearchDialog::buildSearchPanel()
 
     Edit1 = new QLineEdit(panel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(StatementBuilder::kMaxSearchText);
     SpeedButton1 = flatButton("SpeedButton1", texts::kFind, panel);
     SpeedButton2 = flatButton("SpeedButton2", texts::kReset, panel);
     SpeedButton2->setToolTip(QString::fromUtf8(texts::kResetHint));

@@ -82,7 +82,11 @@ SearchStatement StatementBuilder::search(const QString& table, const QString& co
     const QString subject = columnIsText ? column : QStringLiteral("cast(%1 as varchar(40))").arg(column);
     QStringList lines;
     lines << QStringLiteral("select * from ") + table;
-    lines << QStringLiteral("where %1 like :%2").arg(subject, QLatin1String(kPatternParam));
+    // The server would size the parameter by the column, so a text longer than the column would fail with a
+    // truncation error instead of finding nothing.
+    lines << QStringLiteral("where %1 like cast(:%2 as varchar(%3))")
+                 .arg(subject, QLatin1String(kPatternParam))
+                 .arg(kMaxSearchText + 2);
     addCondition(lines, condition, true);
 
     SearchStatement statement;

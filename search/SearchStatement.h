@@ -42,8 +42,10 @@ class StatementBuilder {
 public:
     // Match parameter name; a caller's filter must not use it.
     static constexpr const char* kPatternParam = "PATTERN";
+    // The longest search text the dialogs accept.
+    static constexpr int kMaxSearchText = 200;
 
-    // select * from TABLE where COLUMN like :PATTERN [and (filter)] [order by ...] [trailing]
+    // select * from TABLE where COLUMN like cast(:PATTERN as varchar(..)) [and (filter)] [order by ...] [trailing]
     // A column that is not text is compared through its text form.
     static SearchStatement search(const QString& table, const QString& column, const QStringList& offeredColumns,
                                   bool columnIsText, MatchMode mode, const QString& text,

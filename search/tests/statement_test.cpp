@@ -41,7 +41,7 @@ TEST(SearchStatement, SelectsTheTableByTheChosenColumnWithThePatternAsParameter)
 {
     const auto s = StatementBuilder::search("ADMINISTER_MASTER", "MASTERBILLID", kBillColumns, true,
                                             MatchMode::Prefix, "2004");
-    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like :PATTERN");
+    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like cast(:PATTERN as varchar(202))");
     ASSERT_EQ(s.params.size(), 1);
     EXPECT_EQ(s.params.value("PATTERN").toString(), "2004%");
 }
@@ -50,7 +50,7 @@ TEST(SearchStatement, NumberColumnsAreComparedByTheirText)
 {
     const auto s = StatementBuilder::search("ADMINISTER_MASTER", "TOTAL_AMT", kBillColumns, false,
                                             MatchMode::Contains, "5");
-    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere cast(TOTAL_AMT as varchar(40)) like :PATTERN");
+    EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere cast(TOTAL_AMT as varchar(40)) like cast(:PATTERN as varchar(202))");
 }
 
 TEST(SearchStatement, CallerConditionOrderAndTrailingLineFollowTheMatch)
@@ -61,7 +61,7 @@ TEST(SearchStatement, CallerConditionOrderAndTrailingLineFollowTheMatch)
     goods.orderBy = QStringList{"PROD_ID"};
     const auto s = StatementBuilder::search("PRODUCT", "PROD_NAME", {"PROD_ID", "PROD_NAME"}, true,
                                             MatchMode::Exact, "x", goods);
-    EXPECT_EQ(s.text, "select * from PRODUCT\nwhere PROD_NAME like :PATTERN\nand (FLAG = :FLAG)\norder by PROD_ID");
+    EXPECT_EQ(s.text, "select * from PRODUCT\nwhere PROD_NAME like cast(:PATTERN as varchar(202))\nand (FLAG = :FLAG)\norder by PROD_ID");
     EXPECT_EQ(s.params.value("FLAG").toString(), QString::fromUtf8("商品"));
     EXPECT_EQ(s.params.value("PATTERN").toString(), "x");
 
@@ -80,7 +80,7 @@ TEST(SearchStatement, HostileTextNeverReachesTheStatement)
         "'",   "%",   "_",    ";",   "' or 1=1 --", "x' or '1'='1", "1; drop table ADMINISTER_MASTER",
         "select * from POSTOSALE", "delete from ADMINISTER_SUB", "\"MASTERBILLID\"", ":PATTERN", "商品'%_;",
     };
-    const QString expected = "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like :PATTERN";
+    const QString expected = "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like cast(:PATTERN as varchar(202))";
     for (const char* raw : texts) {
         const QString text = QString::fromUtf8(raw);
         for (MatchMode mode : {MatchMode::Exact, MatchMode::Prefix, MatchMode::Contains}) {
@@ -126,7 +126,7 @@ TEST(SearchStatement, RefusesNamesOutsideTheFixedLists)
 TEST(SearchStatement, ColumnNamesMatchWithoutRegardToCase)
 {
     const auto s = StatementBuilder::search("PROD_SALE", "sal_barcode", {"SAL_BARCODE"}, true, MatchMode::Exact, "1");
-    EXPECT_EQ(s.text, "select * from PROD_SALE\nwhere sal_barcode like :PATTERN");
+    EXPECT_EQ(s.text, "select * from PROD_SALE\nwhere sal_barcode like cast(:PATTERN as varchar(202))");
 }
 
 } // namespace
