@@ -38,6 +38,7 @@ class BillLinesProvider;
 class BillNumbering;
 class BillSaving;
 class HeaderRules;
+class LineGrid;
 class LineRules;
 
 class TFormOrvane : public frame::TFormBaseData, public HeaderView {
@@ -152,8 +153,10 @@ private:
     std::unique_ptr<HeaderRules> m_header;
     std::unique_ptr<BillSaving> m_saving;
     std::unique_ptr<LineRules> m_lineRules;
+    LineGrid* m_lineGrid = nullptr;   // a child of the grid
     QList<QWidget*> m_navigation;
     bool m_busy = false;
+    bool m_redelivering = false;
 };
 
 } // namespace bill

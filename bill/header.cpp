@@ -8,6 +8,7 @@
 #include "frame/controls/DbRadioGroup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -101,23 +102,28 @@ bool TFormOrvane::navigateKey(QKeyEvent* event)
 
 bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || m_redelivering)
         return frame::TFormBaseData::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const int code = key->key();
     if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
         return false;
-    // The control still gets the key first (an edit stores its text on Enter), then the focus moves on.
-    auto* widget = static_cast<QWidget*>(watched);
-    widget->removeEventFilter(this);
-    QApplication::sendEvent(widget, event);
-    widget->installEventFilter(this);
+    // The control still gets the key first (an edit stores its text on Enter), then the focus moves on. A combo's
+    // line edit passes an unused key up to the combo: the flag keeps that from moving the focus twice.
+    m_redelivering = true;
+    QApplication::sendEvent(watched, event);
+    m_redelivering = false;
     navigateKey(key);
     return true;
 }
 
 void TFormOrvane::keyPressEvent(QKeyEvent* event)
 {
+    // A header control's key that it did not use comes up here; the filter moves the focus for it.
+    if (m_redelivering) {
+        event->accept();
+        return;
+    }
     if (navigateKey(event))
         return;
     frame::TFormBaseData::keyPressEvent(event);

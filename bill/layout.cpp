@@ -15,12 +15,11 @@
 #include "frame/controls/DbMemo.h"
 #include "frame/controls/DbRadioGroup.h"
 
-#if __has_include("bill/lines/LineGrid.h")
 #include "bill/lines/LineGrid.h"
-#endif
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,14 +83,7 @@ void TFormOrvane::buildLayout()
 
     bsSkinDBGrid1 = new frame::DbGrid(QStringLiteral("bsSkinDBGrid1"), bsSkinTabSheet1);
     bsSkinDBGrid1->setDataSource(DataSource2);
-#if __has_include("bill/lines/LineGrid.h")
-    setupLineGrid(*bsSkinDBGrid1, m_context);
-#else
-    // Until the line grid's own set-up is there: the columns a line is keyed in.
-    bsSkinDBGrid1->setColumns({QStringLiteral("TEMPPRODID"), QStringLiteral("PROD_NAME"), QStringLiteral("V_QTY"),
-                               QStringLiteral("V_UNIT"), QStringLiteral("V_PRICE"), QStringLiteral("U_DIS"),
-                               QStringLiteral("AMT")});
-#endif
+    m_lineGrid = setupLineGrid(*bsSkinDBGrid1, m_context);
     page->addWidget(bsSkinDBGrid1, 1);
 
     bsSkinPanel8 = new QWidget(bsSkinTabSheet1);
@@ -216,8 +208,12 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
                                   bsSkinDBComboBox1, wwDBLookupCombo3, bsSkinDBEdit7, bsSkinDBEdit6, bsSkinDBEdit8,
                                   bsSkinDBEdit9, bsSkinDBEdit3, bsSkinDBEdit2, bsSkinDBComboBox2, DBComboBox1,
                                   bsSkinDBEdit13, bsSkinEdit1};
-    for (QWidget* widget : keyRule)
+    for (QWidget* widget : keyRule) {
         widget->installEventFilter(this);
+        // Keys typed into a combo reach its line edit first.
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
 }
 
 void TFormOrvane::buildFooterPanel(QWidget* panel)
@@ -314,6 +310,13 @@ void TFormOrvane::buildMenus()
     Action4->setObjectName(QStringLiteral("Action4"));
     Action4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     addAction(Action4);
+    // The price write-back belongs to the line grid, which offers it as its Action4.
+    connect(Action4, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            if (m_lineGrid && m_lineGrid->Action4)
+                m_lineGrid->Action4();
+        });
+    });
 }
 
 } // namespace bill

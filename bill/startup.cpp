@@ -3,6 +3,7 @@
 
 #include "bill/MasterFields.h"
 #include "bill/Texts.h"
+#include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
 #include "bill/rules/BillNumbering.h"
 #include "bill/rules/BillProviders.h"
@@ -153,6 +154,7 @@ void TFormOrvane::attachRules()
     m_lineRules = std::make_unique<LineRules>(m_context);
     m_lineRules->attach();
     m_lineRules->setCodeType(CodeType::Any);
+    connectLineRules(*bsSkinDBGrid1, *m_lineRules);
 }
 
 void TFormOrvane::openLists()

@@ -362,3 +362,67 @@ TEST_F(BillWindowScript, FailedSaveStaysUnsavedWithTheError)
     Db db;
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
 }
+
+TEST_F(BillWindowScript, OpensOnTheFirstBillRegisteredOnceWithItsFormats)
+{
+    const QStringList steps{
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit5","text":"2,598.00"}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit10","text":"130.00"}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinButton1","enabled":false}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinButton2","enabled":true}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBComboBox1","text":"01"}})"),
+        // Only "郵寄" opens the receiver's edits; scrolling to a bill sent by post does too.
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":false}})"),
+        QStringLiteral(R"({"click":"dbSBtnNext"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":true}})"),
+        QStringLiteral(R"({"key":"F5"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":false}})"),
+        QStringLiteral(R"({"click":"bsSkinDBRadioGroup1","item":1})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":true}})"),
+        QStringLiteral(R"({"click":"bsSkinDBRadioGroup1","item":2})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":false}})"),
+        QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})"),
+        QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020002"}})"),
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        const ScriptRun r = run(steps);
+        expectPassed(r);
+    }
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SYS_FORMDATA WHERE FORM_NAME = 'FormOrvane'")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT FORM_CAPTION FROM SYS_FORMDATA WHERE FORM_NAME = 'FormOrvane'")).toString(),
+              QStringLiteral("銷售配送單據維護"));
+}
+
+TEST_F(BillWindowScript, EnterAndEscMoveThroughTheHeader)
+{
+    // Where each typed text lands shows where the focus went.
+    const ScriptRun r = run({
+        QStringLiteral(R"({"key":"F5"})"),
+        QStringLiteral(R"({"focus":"bsSkinDBEdit2"})"),
+        QStringLiteral(R"({"type":"AB"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"type":"9"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"type":"H1"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit2","text":"AB"}})"),
+        QStringLiteral(R"({"expect":{"widget":"DBComboBox1","text":"9"}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit3","text":"H1"}})"),
+        QStringLiteral(R"({"key":"Esc"})"),
+        QStringLiteral(R"({"key":"Esc"})"),
+        QStringLiteral(R"({"type":"C"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit2","text":"C"}})"),
+        QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+        QStringLiteral(R"({"type":"C001"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"type":"X"})"),
+        QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C001"}})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBComboBox2","text":"X"}})"),
+        QStringLiteral(R"({"key":"F9"})"),
+    });
+    expectPassed(r);
+}
