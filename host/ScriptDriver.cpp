@@ -372,6 +372,7 @@ QString ScriptDriver::act(const Step& step)
         QWidget* target = keyTarget();
         if (!target)
             return QStringLiteral("no window to send the key to");
+        makeActive(target);
         if (step.chord.key == 0) {
             sendCharacter(step.chord.text);
             return {};
@@ -383,8 +384,10 @@ QString ScriptDriver::act(const Step& step)
         return {};
     }
     case StepKind::Type: {
-        if (!keyTarget())
+        QWidget* target = keyTarget();
+        if (!target)
             return QStringLiteral("no window to type into");
+        makeActive(target);
         const QString& text = step.text;
         for (int i = 0; i < text.size(); ++i) {
             const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;

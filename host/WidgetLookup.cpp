@@ -64,6 +64,17 @@ QWidget* activeWindow()
     return nullptr;
 }
 
+void makeActive(QWidget* widget)
+{
+    // Function keys are window shortcuts: they fire only in the active window. The offscreen platform does not
+    // activate a window when it is shown, nor give activation back when a message box over it closes.
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (!window || QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
 QWidget* keyTarget()
 {
     QWidget* window = activeWindow();

@@ -14,6 +14,8 @@ QWidget* activeWindow();
 
 // The widget that receives keys: the focus widget, else the active window's focus widget, else that window.
 QWidget* keyTarget();
+// Makes the widget's window the active one, so that its shortcuts and focus work as for a user.
+void makeActive(QWidget* widget);
 
 // Searched in the active modal widget first, then the active window, then every top-level widget (visible first):
 // a dialog opened over the bill window may reuse a name of the bill window.
