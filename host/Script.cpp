@@ -199,6 +199,13 @@ QString readStep(const QJsonObject& o, Step& step)
             return QStringLiteral("\"write_file\" path \"%1\" must stay inside the host folder").arg(step.target);
         return expectKeys({QStringLiteral("write_file")});
     }
+    if (o.contains(QLatin1String("screenshot"))) {
+        step.kind = StepKind::Screenshot;
+        step.target = o.value(QLatin1String("screenshot")).toString();
+        if (!step.target.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            return QStringLiteral("\"screenshot\" needs the path of a .png file");
+        return expectKeys({QStringLiteral("screenshot")});
+    }
     return QStringLiteral("unknown step");
 }
 

@@ -10,7 +10,7 @@
 
 namespace host {
 
-enum class StepKind { Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile };
+enum class StepKind { Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile, Screenshot };
 
 struct KeyChord {
     int key = 0;                 // Qt::Key, or 0 for a character without a key code of its own

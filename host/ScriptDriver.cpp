@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -571,6 +572,17 @@ QString ScriptDriver::act(const Step& step)
     }
     case StepKind::WriteFile:
         return writeHostFile(step.target, step.text);
+    case StepKind::Screenshot: {
+        // The active modal window if there is one (a message box), else the active window.
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            window = activeWindow();
+        if (!window)
+            return QStringLiteral("no window is open");
+        if (!window->grab().save(step.target, "PNG"))
+            return QStringLiteral("cannot write %1").arg(quoted(step.target));
+        return {};
+    }
     case StepKind::Wait:
     case StepKind::Returned:
         break;

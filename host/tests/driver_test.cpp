@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -260,6 +261,7 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         {R"({"write_file":{"path":"sub/../../Power.dat","text":""}})", "inside the host folder"},
         {R"({"write_file":{"path":"Power.dat"}})", "write_file"},
         {R"({"write_file":{"path":"Power.dat","text":"","mode":"append"}})", "mode"},
+        {R"({"screenshot":"shot.jpg"})", ".png"},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
@@ -294,6 +296,18 @@ TEST_F(Driver, WriteFileStaysInsideTheHostFolder)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("甲乙"));
     EXPECT_FALSE(QFile::exists(QDir(outside.path()).filePath(QStringLiteral("note.txt"))));
+}
+
+// A screenshot is the active window as drawn, written as PNG.
+TEST_F(Driver, ScreenshotWritesTheActiveWindow)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("window.png"));
+    const HostRun run = hosttest::runHost(folder(), {QStringLiteral(R"({"screenshot":"%1"})").arg(path)});
+    EXPECT_EQ(run.exitCode, 0) << run.rawOutput.constData() << run.errors.constData();
+    QImage image(path);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 100);
 }
 
 // Without a module, or with one lacking ShowForm, the host says so on stderr and fails; stdout stays clean.
