@@ -51,7 +51,6 @@ public:
 
     void FormCreate() override;
     void DataSource1StateChange() override;
-    void dbSBtnNew1Click() override;
 
     // HeaderView
     void setTerminalReadEnabled(bool enabled) override;
@@ -146,6 +145,11 @@ private:
     bool navigateKey(QKeyEvent* event);
 
     class ForwardingMessages;
+    void closeLists();
+
+    // Owners of the components above, in the order they must go: rules, then statements, then connections.
+    std::unique_ptr<data::Connection> m_reading, m_writing;
+    std::unique_ptr<data::Query> m_query1, m_query2, m_sqlId, m_sqlMaster, m_sqlSub;
     std::unique_ptr<ForwardingMessages> m_messages;
     BillContext m_context;
     std::shared_ptr<BillLinesProvider> m_linesProvider;

@@ -16,11 +16,6 @@
 
 namespace bill {
 
-void TFormOrvane::dbSBtnNew1Click()
-{
-    frame::TFormBaseData::dbSBtnNew1Click();
-}
-
 void TFormOrvane::DataSource1StateChange()
 {
     frame::TFormBaseData::DataSource1StateChange();

@@ -57,43 +57,53 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
     setObjectName(texts::kFormName);
     setWindowTitle(texts::kFormCaption);
     m_messages = std::make_unique<ForwardingMessages>(*this);
-    createData();
-    buildLayout();
-    connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
-    attachRules();
-    openLists();
-    FormCreate();
+    try {
+        createData();
+        buildLayout();
+        connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
+        attachRules();
+        openLists();
+        FormCreate();
+    } catch (...) {
+        // The destructor does not run for a window that failed to build: let go of the database here.
+        closeLists();
+        throw;
+    }
 }
 
 TFormOrvane::~TFormOrvane()
 {
-    // The lists go before the statements and connections they read through.
-    CDS_SaleSub->close();
-    CDS_SaleMaster->close();
-    delete SQLQuery1;
-    delete SQLQuery2;
-    delete SQL_ID;
-    delete SQL_Master;
-    delete SQL_Sub;
-    SQLConnection2->close();
-    SQLConnection1->close();
-    delete SQLConnection2;
-    delete SQLConnection1;
+    closeLists();
+}
+
+void TFormOrvane::closeLists()
+{
+    // The lists read through the statements and connections, which go with the members after this.
+    for (data::Dataset* list : {CDS_SaleSub, CDS_SaleMaster, CDS_CUST, CDS_Emp, CDS_PROJ, CDS_Query1}) {
+        if (list)
+            list->close();
+    }
 }
 
 void TFormOrvane::createData()
 {
     // Both connections read the host's entry anew at every connect.
     const auto params = [] { return data::loadConnectionParams(data::connectionFilePath()); };
-    SQLConnection1 = new data::Connection(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    m_reading = std::make_unique<data::Connection>(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    m_writing = std::make_unique<data::Connection>(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
+    SQLConnection1 = m_reading.get();
+    SQLConnection2 = m_writing.get();
     SQLConnection1->setParamsSource(params);
-    SQLConnection2 = new data::Connection(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
     SQLConnection2->setParamsSource(params);
-    SQLQuery1 = new data::Query(*SQLConnection1, QStringLiteral("SQLQuery1"));
-    SQLQuery2 = new data::Query(*SQLConnection1, QStringLiteral("SQLQuery2"));
-    SQL_ID = new data::Query(*SQLConnection2, QStringLiteral("SQL_ID"));
-    SQL_Master = new data::Query(*SQLConnection2, QStringLiteral("SQL_Master"));
-    SQL_Sub = new data::Query(*SQLConnection2, QStringLiteral("SQL_Sub"));
+    const auto statement = [](std::unique_ptr<data::Query>& owner, data::Connection& connection, const char* name) {
+        owner = std::make_unique<data::Query>(connection, QString::fromLatin1(name));
+        return owner.get();
+    };
+    SQLQuery1 = statement(m_query1, *SQLConnection1, "SQLQuery1");
+    SQLQuery2 = statement(m_query2, *SQLConnection1, "SQLQuery2");
+    SQL_ID = statement(m_sqlId, *SQLConnection2, "SQL_ID");
+    SQL_Master = statement(m_sqlMaster, *SQLConnection2, "SQL_Master");
+    SQL_Sub = statement(m_sqlSub, *SQLConnection2, "SQL_Sub");
 
     CDS_SaleMaster = new data::Dataset(QStringLiteral("CDS_SaleMaster"), this);
     CDS_SaleMaster->setFieldDefs(masterFieldDefs());

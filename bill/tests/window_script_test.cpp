@@ -93,10 +93,15 @@ protected:
     static QString pristine() { return QDir(hostFolder()).filePath(QStringLiteral("pristine.fdb")); }
 
     // Every script starts once the window is up, so that keys reach it.
-    static ScriptRun run(const QStringList& steps)
+    enum class Start { WindowUp, AsIs };
+    static ScriptRun run(const QStringList& steps, Start start = Start::WindowUp)
     {
-        QStringList script{QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
-        script << steps << QStringLiteral(R"({"close":true})");
+        QStringList script;
+        if (start == Start::WindowUp)
+            script << QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})");
+        script << steps;
+        if (start == Start::WindowUp)
+            script << QStringLiteral(R"({"close":true})");
         const QString path = QDir(hostFolder()).filePath(QStringLiteral("script.jsonl"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -425,4 +430,29 @@ TEST_F(BillWindowScript, EnterAndEscMoveThroughTheHeader)
         QStringLiteral(R"({"key":"F9"})"),
     });
     expectPassed(r);
+}
+
+TEST_F(BillWindowScript, SettingsFilesAtStart)
+{
+    const QDir folder(hostFolder());
+    const QString dat = folder.filePath(QStringLiteral("Tolmex.dat"));
+    const QString ini = folder.filePath(QStringLiteral("Tolmex.ini"));
+    ASSERT_TRUE(QFile::rename(dat, dat + QStringLiteral(".away")));
+    // Without the sales parameters the window cannot open: the error is shown and ShowForm returns 0.
+    const ScriptRun noParams = run({QStringLiteral(R"({"message":"*","answer":"ok"})"),
+                                    QStringLiteral(R"({"returned":0})")},
+                                   Start::AsIs);
+    ASSERT_TRUE(QFile::rename(dat + QStringLiteral(".away"), dat));
+    expectPassed(noParams);
+    EXPECT_TRUE(noParams.output.contains(QLatin1String("Tolmex.dat"))) << noParams.output.toStdString();
+
+    // Without Tolmex.ini new bills start without warehouse and store, and their save is refused.
+    ASSERT_TRUE(QFile::rename(ini, ini + QStringLiteral(".away")));
+    QStringList steps = kNewBillWithLine;
+    steps << QStringLiteral(R"({"key":"F8"})") << QStringLiteral(R"({"message":"倉號未設置..!","answer":"ok"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})")
+          << QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})") << QStringLiteral(R"({"key":"F9"})");
+    const ScriptRun noIni = run(steps);
+    ASSERT_TRUE(QFile::rename(ini + QStringLiteral(".away"), ini));
+    expectPassed(noIni);
 }
