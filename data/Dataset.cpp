@@ -216,6 +216,12 @@ QVariant Dataset::Impl::normalized(const Field& f, const QVariant& v) const
 
 QVector<QVariant> Dataset::Impl::dataValues(const QVector<QVariant>& values) const
 {
+    // Without calculated or aggregate fields the row's values are its data values: share them (copy on write)
+    // instead of holding every fetched row twice.
+    const bool allData = std::all_of(fields.begin(), fields.end(),
+                                     [](const auto& f) { return f->kind() == FieldKind::Data; });
+    if (allData && values.size() == qsizetype(fields.size()))
+        return values;
     QVector<QVariant> out;
     for (const auto& f : fields)
         if (f->kind() == FieldKind::Data)
