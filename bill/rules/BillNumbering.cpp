@@ -91,8 +91,9 @@ QString BillNumbering::drawNumber(const QString& billDate)
             }
             const int sequence = m_sqlId.asInteger(QStringLiteral("LAST_ID")) - 1;
             const QString number = formatBillNumber(billDate, sequence);
-            // Passing over a taken number keeps the counter advanced, inside the same locked step.
-            if (billExists(number)) {
+            // Passing over a taken number keeps the counter advanced, inside the same locked step; so does a counter
+            // that stood at 0 or below, whose sequence would not be a number of its own.
+            if (sequence < 1 || billExists(number)) {
                 m_writing.commit();
                 continue;
             }

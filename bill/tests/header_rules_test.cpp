@@ -91,6 +91,14 @@ TEST(Numbering, NumbersHeldByStoredBillsArePassedOver)
     EXPECT_EQ(f.counter(QStringLiteral("2005/03/29")), 6);
 }
 
+TEST(Numbering, CounterAtZeroNeverYieldsSequenceZero)
+{
+    BillFixture f;
+    f.db.execute(QStringLiteral("INSERT INTO TEMP_ADMINIID (BILL_DATE, LAST_ID) VALUES ('2005/03/29', 0)\n;\n"));
+    EXPECT_EQ(f.numbering->drawNumber(QStringLiteral("2005/03/29")), QStringLiteral("200503290001"));
+    EXPECT_EQ(f.counter(QStringLiteral("2005/03/29")), 2);
+}
+
 TEST(NewBill, DefaultsPlaceholderAndCounterRow)
 {
     BillFixture f;
@@ -122,6 +130,11 @@ TEST(NewBill, AccountDateFollowsNewBillDatesOnly)
     f.master.fieldByName(QStringLiteral("BILL_DATE")).setValue(QStringLiteral("2005/03/30"));
     EXPECT_EQ(str(f.master, "ACC_DATE"), QStringLiteral("2005/03/30"));
     EXPECT_EQ(f.counter(QStringLiteral("2005/03/30")), 1);
+    // A cleared date brings the placeholder back but makes no counter row of its own.
+    f.master.fieldByName(QStringLiteral("BILL_DATE")).setValue(QString());
+    EXPECT_EQ(str(f.master, "MASTERBILLID"), texts::kNumberPlaceholder);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM TEMP_ADMINIID WHERE BILL_DATE = ''")), 0);
+    f.master.fieldByName(QStringLiteral("BILL_DATE")).setValue(QStringLiteral("2005/03/30"));
     f.master.post();
     EXPECT_EQ(str(f.master, "MASTERBILLID"), QStringLiteral("200503300001"));
     EXPECT_EQ(f.counter(QStringLiteral("2005/03/29")), 1);
