@@ -1,4 +1,4 @@
-// Several users drawing numbers for the same date at once on a server: no number twice, none lost.
+// Several users saving new bills for the same date at once on a server: no number twice, no bill lost.
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "tests/support/TestDatabase.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NumbersOnServer, ConcurrentDrawsGiveDistinctNumbersAndAdvanceByAll)
+TEST(NumbersOnServer, ConcurrentSavesGiveDistinctNumbersAndLoseNoBill)
 {
     if (qEnvironmentVariableIsEmpty("ORVANE_TEST_SERVER"))
         GTEST_SKIP() << "needs ORVANE_TEST_SERVER (several processes cannot share an embedded file)";
@@ -52,4 +52,11 @@ TEST(NumbersOnServer, ConcurrentDrawsGiveDistinctNumbersAndAdvanceByAll)
     reading.open();
     query.open();
     EXPECT_EQ(query.asInteger(QStringLiteral("LAST_ID")), 1 + kUsers * kEach);
+    query.close();
+    for (const char* table : {"ADMINISTER_MASTER", "ADMINISTER_SUB"}) {
+        query.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QString::fromLatin1(table)));
+        query.open();
+        EXPECT_EQ(query.asInteger(QStringLiteral("N")), kUsers * kEach) << table;
+        query.close();
+    }
 }
