@@ -2,7 +2,6 @@
 // replaces the stored bill whole in one transaction, the delete with its confirmation, and the cancel.
 #include "bill/rules/BillSaving.h"
 
-#include "bill/MasterFields.h"
 #include "bill/Texts.h"
 #include "bill/rules/Amounts.h"
 #include "bill/rules/BillNumbering.h"
@@ -14,7 +13,6 @@
 #include "data/Query.h"
 #include "frame/Messages.h"
 
-#include <QSet>
 
 namespace bill {
 

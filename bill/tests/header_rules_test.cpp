@@ -147,6 +147,26 @@ TEST(NewBill, AccountDateFollowsNewBillDatesOnly)
     EXPECT_EQ(f.counter(QStringLiteral("2005/04/01")), -1);
 }
 
+TEST(Lines, FollowTheCurrentBill)
+{
+    BillFixture f;
+    f.db.execute(QStringLiteral(
+        "INSERT INTO ADMINISTER_MASTER (MASTERBILLID) VALUES ('200503290001')\n;\n"
+        "INSERT INTO ADMINISTER_MASTER (MASTERBILLID) VALUES ('200503290002')\n;\n"
+        "INSERT INTO ADMINISTER_SUB (MASTERBILLID, KEYINTIME, PROD_ID) VALUES ('200503290001', '09:00:00 00', 'P1')\n;\n"
+        "INSERT INTO ADMINISTER_SUB (MASTERBILLID, KEYINTIME, PROD_ID) VALUES ('200503290002', '09:00:02 00', 'P3')\n;\n"
+        "INSERT INTO ADMINISTER_SUB (MASTERBILLID, KEYINTIME, PROD_ID) VALUES ('200503290002', '09:00:01 00', 'P2')\n;\n"));
+    f.openLists();
+    EXPECT_EQ(f.lines.recordCount(), 1);
+    f.master.next();
+    ASSERT_EQ(f.lines.recordCount(), 2);
+    EXPECT_EQ(str(f.lines, "PROD_ID"), QStringLiteral("P2"));   // in the order they were keyed
+    f.master.append();
+    EXPECT_TRUE(f.lines.isEmpty());
+    f.master.cancel();
+    EXPECT_EQ(f.lines.recordCount(), 2);
+}
+
 TEST(Customer, ValidationTable)
 {
     struct Case {
