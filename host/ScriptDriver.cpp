@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace host {
@@ -342,6 +343,9 @@ void ScriptDriver::finishTick()
         std::fflush(m_output);
         ::_exit(3);
     }
+    // Closing a window may open a box inside the close (a pending field edit refused as its editor loses the focus):
+    // the next tick must already be due, so that it fires inside that box's loop and closes it.
+    schedule(kFinishTickMs);
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -349,7 +353,6 @@ void ScriptDriver::finishTick()
             dialog->reject();
         else
             modal->close();
-        schedule(kFinishTickMs);
         return;
     }
     const QWidgetList tops = QApplication::topLevelWidgets();
@@ -357,10 +360,12 @@ void ScriptDriver::finishTick()
         if (w->isVisible() && !(w->windowFlags() & Qt::Popup))
             w->close();
     }
-    if (m_callInProgress) {
-        schedule(kFinishTickMs);
-        return;
-    }
+    const bool windowLeft = std::any_of(tops.begin(), tops.end(), [](QWidget* w) {
+        return w->isVisible() && !(w->windowFlags() & Qt::Popup);
+    });
+    if (m_callInProgress || windowLeft || QApplication::activeModalWidget())
+        return;   // the tick already due carries on
+    ++m_token;    // nothing left to close: drop it
     m_phase = Phase::Done;
     if (m_noMoreCalls)
         QCoreApplication::quit();

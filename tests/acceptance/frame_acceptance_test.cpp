@@ -195,6 +195,19 @@ TEST_F(BaseWindow, PostOutsideEditShowsTheDatasetErrorAndSavesNothing)
     EXPECT_EQ(billCount(), before);
 }
 
+// A failed step ends the run even when closing the window raises a box of its own (a customer code still being
+// typed is refused as its editor loses the focus): the driver answers it and the host exits with 1.
+TEST_F(BaseWindow, FailedStepEndsTheRunThroughABoxRaisedByTheClose)
+{
+    const int before = billCount();
+    const HostRun result = run({R"({"key":"F5"})", R"({"focus":"wwDBLookupCombo1"})", R"({"type":"ZZZ"})",
+                                R"({"expect":{"widget":"bsSkinDBEdit1","text":"no such number"}})"});
+    EXPECT_EQ(result.exitCode, 1) << report(result).toStdString();
+    ASSERT_EQ(result.steps.size(), 4) << report(result).toStdString();
+    EXPECT_FALSE(result.steps.at(3).value("ok").toBool());
+    EXPECT_EQ(billCount(), before);
+}
+
 struct RightsCase {
     const char* name;
     QMap<QString, QString> rights;   // changes to a row that grants everything; "" leaves the value empty
