@@ -748,35 +748,7 @@ void Dataset::append()
     // The new row goes after the rows fetched so far: fetching a long list to its end just to append is too slow.
     d->fire(beforeInsert);
     d->fire(beforeScroll);
-    d->returnRow = d->cur;
-    DatasetRow row;
-    row.values = d->emptyValues();
-    row.seq = d->nextSeq++;
-    d->rows.push_back(std::move(row));
-    d->cur = int(d->rows.size()) - 1;
-    d->buffer = d->emptyValues();
-    d->modified = false;
-    d->inNewRecord = true;
-    d->setState(DatasetState::Insert);
-    try {
-        d->recalcBuffer();
-        d->fire(onNewRecord);
-    } catch (...) {
-        d->inNewRecord = false;
-        d->rows.erase(d->rows.begin() + d->cur);
-        d->cur = d->returnRow;
-        d->buffer.clear();
-        d->setState(DatasetState::Browse);
-        throw;
-    }
-    d->inNewRecord = false;
-    d->modified = false;
-    d->bof = d->eof = false;
-    d->recalcAll();
-    d->notifyRows();
-    d->notifyScroll();
-    d->fire(afterInsert);
-    d->fire(afterScroll);
+    d->startNewRecord(int(d->rows.size()), d->cur);
 }
 
 void Dataset::insert()
@@ -786,35 +758,41 @@ void Dataset::insert()
     d->fire(beforeInsert);
     d->fire(beforeScroll);
     const int at = std::max(d->cur, 0);
-    d->returnRow = d->rows.empty() ? -1 : at;
+    d->startNewRecord(at, d->rows.empty() ? -1 : at);
+}
+
+void Dataset::Impl::startNewRecord(int at, int returnTo)
+{
+    returnRow = returnTo;
     DatasetRow row;
-    row.values = d->emptyValues();
-    row.seq = d->nextSeq++;
-    d->rows.insert(d->rows.begin() + at, std::move(row));
-    d->cur = at;
-    d->buffer = d->emptyValues();
-    d->modified = false;
-    d->inNewRecord = true;
-    d->setState(DatasetState::Insert);
+    row.values = emptyValues();
+    row.seq = nextSeq++;
+    rows.insert(rows.begin() + at, std::move(row));
+    cur = at;
+    buffer = emptyValues();
+    modified = false;
+    inNewRecord = true;
+    setState(DatasetState::Insert);
     try {
-        d->recalcBuffer();
-        d->fire(onNewRecord);
+        recalcBuffer();
+        fire(q->onNewRecord);
     } catch (...) {
-        d->inNewRecord = false;
-        d->rows.erase(d->rows.begin() + d->cur);
-        d->cur = d->returnRow;
-        d->buffer.clear();
-        d->setState(DatasetState::Browse);
+        // A refusing new-record rule leaves the list as it was.
+        inNewRecord = false;
+        rows.erase(rows.begin() + cur);
+        cur = returnRow;
+        buffer.clear();
+        setState(DatasetState::Browse);
         throw;
     }
-    d->inNewRecord = false;
-    d->modified = false;
-    d->bof = d->eof = false;
-    d->recalcAll();
-    d->notifyRows();
-    d->notifyScroll();
-    d->fire(afterInsert);
-    d->fire(afterScroll);
+    inNewRecord = false;
+    modified = false;
+    bof = eof = false;
+    recalcAll();
+    notifyRows();
+    notifyScroll();
+    fire(q->afterInsert);
+    fire(q->afterScroll);
 }
 
 void Dataset::edit()

@@ -83,7 +83,8 @@ struct Dataset::Impl {
 
     void settle();
     void moveTo(int row, bool atBof, bool atEof);   // beforeScroll, move and end flags, scrolled, afterScroll
-    void hitEnd(bool atBof, bool atEof);             // a move that stopped at an end
+    void hitEnd(bool atBof, bool atEof);
+    void startNewRecord(int at, int returnTo);      // append/insert: the new row at `at`, onNewRecord, afterInsert             // a move that stopped at an end
     void removeDynamicFields();
     QVariant computeAggregate(const Field& f) const;
     QList<RowChange> changes() const;
