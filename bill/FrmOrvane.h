@@ -5,6 +5,8 @@
 #include "bill/rules/HeaderView.h"
 #include "frame/FrmBaseData.h"
 
+#include <QSet>
+#include <QString>
 #include <memory>
 
 class QGroupBox;
@@ -19,6 +21,10 @@ class Connection;
 class DataSource;
 class Dataset;
 class Query;
+}
+
+namespace search {
+class BillLookups;
 }
 
 namespace frame {
@@ -51,6 +57,8 @@ public:
 
     void FormCreate() override;
     void DataSource1StateChange() override;
+    // "查詢F1" and F1: the rights check, then the bill search.
+    void SpeedButton1Click() override;
 
     // HeaderView
     void setTerminalReadEnabled(bool enabled) override;
@@ -126,6 +134,13 @@ public slots:
     void bsSkinDBRadioGroup1Change();
     void DataSource1DataChange();
     void wwDBLookupCombo3BeforeDropDown();
+    // The look-ups; each runs inside the window's guard.
+    void N12Click();
+    void N13Click();
+    void wwDBLookupCombo1DblClick();
+    void bsSkinDBEdit13ButtonClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +153,8 @@ private:
     void buildFooterPanel(QWidget* panel);
     void buildMenus();
     void attachRules();
+    void attachLookups();
+    search::BillLookups& lookups();
     void openLists();
     void readWarehouses();
     void applyDisplayFormats();
@@ -157,6 +174,9 @@ private:
     std::unique_ptr<HeaderRules> m_header;
     std::unique_ptr<BillSaving> m_saving;
     std::unique_ptr<LineRules> m_lineRules;
+    std::unique_ptr<search::BillLookups> m_lookups;
+    // Bills this window stored while the bill list was still being fetched (see startup.cpp).
+    std::shared_ptr<QSet<QString>> m_storedHere;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
     QList<QWidget*> m_navigation;
     bool m_busy = false;

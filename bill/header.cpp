@@ -5,6 +5,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "frame/controls/DbDateEdit.h"
+#include "frame/controls/DbLookupCombo.h"
 #include "frame/controls/DbRadioGroup.h"
 
 #include <QApplication>
@@ -97,6 +98,11 @@ bool TFormOrvane::navigateKey(QKeyEvent* event)
 
 bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == wwDBLookupCombo1 || watched == wwDBLookupCombo1->lineEdit())) {
+        runGuarded([this] { wwDBLookupCombo1DblClick(); });
+        return true;
+    }
     if (event->type() != QEvent::KeyPress || m_redelivering)
         return frame::TFormBaseData::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -19,8 +19,14 @@
 #include "data/SqlProvider.h"
 #include "frame/Messages.h"
 #include "frame/controls/DbComboBox.h"
+#include "frame/controls/DbEditButton.h"
+#include "frame/controls/DbLookupCombo.h"
+#include "search/BillLookups.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
 
 namespace bill {
 
@@ -39,6 +45,62 @@ private:
 };
 
 namespace {
+
+// The bill list opens on its first rows and reads on as the user moves; a long list would otherwise be read whole
+// before the window shows.
+constexpr int kBillListPacket = 500;
+
+// A bill stored by this window while the bill list is still being read lies in the list where it was added; when
+// the open cursor reaches the same bill by its number it must not hand it over a second time.
+class SkipStoredCursor : public data::RowCursor {
+public:
+    SkipStoredCursor(std::unique_ptr<data::RowCursor> inner, std::shared_ptr<const QSet<QString>> stored)
+        : m_inner(std::move(inner)), m_stored(std::move(stored))
+    {
+        const QList<data::FieldDef> columns = m_inner->columns();
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].name.compare(QLatin1String("MASTERBILLID"), Qt::CaseInsensitive) == 0)
+                m_numberColumn = i;
+        }
+    }
+
+    QList<data::FieldDef> columns() const override { return m_inner->columns(); }
+
+    std::optional<QVector<QVariant>> fetch() override
+    {
+        for (;;) {
+            std::optional<QVector<QVariant>> row = m_inner->fetch();
+            if (!row || m_numberColumn < 0 || m_stored->isEmpty()
+                || !m_stored->contains(row->value(m_numberColumn).toString()))
+                return row;
+        }
+    }
+
+private:
+    std::unique_ptr<data::RowCursor> m_inner;
+    std::shared_ptr<const QSet<QString>> m_stored;
+    int m_numberColumn = -1;
+};
+
+class PacketedBillList : public data::Provider {
+public:
+    PacketedBillList(std::shared_ptr<data::Provider> inner, std::shared_ptr<QSet<QString>> stored)
+        : m_inner(std::move(inner)), m_stored(std::move(stored))
+    {
+    }
+
+    std::unique_ptr<data::RowCursor> open(const QString& commandText) override
+    {
+        // A fresh read lists every stored bill in its place.
+        m_stored->clear();
+        return std::make_unique<SkipStoredCursor>(m_inner->open(commandText), m_stored);
+    }
+    void apply(const QList<data::RowChange>& changes) override { m_inner->apply(changes); }
+
+private:
+    std::shared_ptr<data::Provider> m_inner;
+    std::shared_ptr<QSet<QString>> m_stored;
+};
 
 data::FieldDef textField(const char* name, int size, const QString& label, bool required = false)
 {
@@ -62,6 +124,7 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
         buildLayout();
         connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
         attachRules();
+        attachLookups();
         openLists();
         FormCreate();
     } catch (...) {
@@ -82,6 +145,10 @@ void TFormOrvane::closeLists()
     for (data::Dataset* list : {CDS_SaleSub, CDS_SaleMaster, CDS_CUST, CDS_Emp, CDS_PROJ, CDS_Query1}) {
         if (list)
             list->close();
+    }
+    if (m_lookups) {
+        m_lookups->CDS_SearchCust->close();
+        m_lookups->CDS_ProdSale->close();
     }
 }
 
@@ -107,7 +174,10 @@ void TFormOrvane::createData()
 
     CDS_SaleMaster = new data::Dataset(QStringLiteral("CDS_SaleMaster"), this);
     CDS_SaleMaster->setFieldDefs(masterFieldDefs());
-    CDS_SaleMaster->setProvider(std::make_shared<BillListProvider>(*SQLConnection1));
+    m_storedHere = std::make_shared<QSet<QString>>();
+    CDS_SaleMaster->setProvider(
+        std::make_shared<PacketedBillList>(std::make_shared<BillListProvider>(*SQLConnection1), m_storedHere));
+    CDS_SaleMaster->setPacketRecords(kBillListPacket);
     CDS_SaleMaster->setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
 
     CDS_SaleSub = new data::Dataset(QStringLiteral("CDS_SaleSub"), this);
@@ -165,6 +235,82 @@ void TFormOrvane::attachRules()
     m_lineRules->attach();
     m_lineRules->setCodeType(CodeType::Any);
     connectLineRules(*bsSkinDBGrid1, *m_lineRules);
+}
+
+void TFormOrvane::attachLookups()
+{
+    m_lookups = std::make_unique<search::BillLookups>(this, m_context, *DS_Search, *CDS_PROJ);
+
+    const auto stored = CDS_SaleMaster->afterPost;
+    CDS_SaleMaster->afterPost = [stored, storedHere = m_storedHere](data::Dataset& list) {
+        if (list.canFetchMore())
+            storedHere->insert(list.fieldByName(QStringLiteral("MASTERBILLID")).asString());
+        if (stored)
+            stored(list);
+    };
+
+    // The search menu's items search without the rights check of "查詢F1".
+    for (QAction* item : {N12, N13})
+        disconnect(item, &QAction::triggered, this, nullptr);
+    connect(N12, &QAction::triggered, this, [this] { runGuarded([this] { N12Click(); }); });
+    connect(N13, &QAction::triggered, this, [this] { runGuarded([this] { N13Click(); }); });
+
+    // A double click lands in the combo's line edit, or on the combo itself at its arrow.
+    wwDBLookupCombo1->installEventFilter(this);
+    if (QLineEdit* edit = wwDBLookupCombo1->lineEdit())
+        edit->installEventFilter(this);
+    bsSkinDBEdit13->setButtonClick([this] { bsSkinDBEdit13ButtonClick(); });
+
+    if (!m_lineGrid)
+        return;
+    QMenu* codeMenu = m_lineGrid->bsSkinPopupMenuCode();
+    if (auto* item = codeMenu->findChild<QAction*>(QStringLiteral("MenuItem1")))
+        connect(item, &QAction::triggered, this, [this] { runGuarded([this] { MenuItem1Click(); }); });
+    if (auto* item = codeMenu->findChild<QAction*>(QStringLiteral("MenuItem2")))
+        connect(item, &QAction::triggered, this, [this] { runGuarded([this] { MenuItem2Click(); }); });
+}
+
+search::BillLookups& TFormOrvane::lookups()
+{
+    // Search.ini lies beside the window's other settings files, wherever those are read from now.
+    m_lookups->setHostFolder(hostFolder());
+    return *m_lookups;
+}
+
+void TFormOrvane::SpeedButton1Click()
+{
+    frame::TFormBaseData::SpeedButton1Click();
+    lookups().searchBills();
+}
+
+void TFormOrvane::N12Click()
+{
+    lookups().searchBills();
+}
+
+void TFormOrvane::N13Click()
+{
+    lookups().searchBillsByLine();
+}
+
+void TFormOrvane::wwDBLookupCombo1DblClick()
+{
+    lookups().searchCustomer();
+}
+
+void TFormOrvane::bsSkinDBEdit13ButtonClick()
+{
+    lookups().searchProject();
+}
+
+void TFormOrvane::MenuItem1Click()
+{
+    lookups().searchProducts(int(m_lineRules->codeType()));
+}
+
+void TFormOrvane::MenuItem2Click()
+{
+    lookups().searchSalesBarcode();
 }
 
 void TFormOrvane::openLists()

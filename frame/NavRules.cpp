@@ -3,8 +3,6 @@
 
 #include "data/Dataset.h"
 
-#include <algorithm>
-
 namespace frame {
 
 NavState navState(const data::Dataset* dataset)
@@ -60,8 +58,9 @@ void runNavAction(NavKind kind, data::Dataset& dataset)
         const int row = dataset.recNo();
         dataset.close();
         dataset.open();
-        if (row > 1 && dataset.recordCount() > 0)
-            dataset.setRecNo(std::min(row, dataset.recordCount()));
+        // setRecNo reads on as far as the row (a list read in packets holds only its first rows now).
+        if (row > 1 && !dataset.isEmpty())
+            dataset.setRecNo(row);
         return;
     }
     }

@@ -76,11 +76,11 @@ LineGrid::LineGrid(frame::DbGrid& grid, BillContext& context) : QObject(&grid), 
     connect(&grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_lineMenu->popup(m_grid.viewport()->mapToGlobal(pos)); });
 
-    // The searches behind these items belong to the search dialogs; the menu is here so the button has it.
+    // The searches behind these items belong to the window, which connects them by their names.
     m_codeMenu = new QMenu(&grid);
     m_codeMenu->setObjectName(QStringLiteral("bsSkinPopupMenuCode"));
-    m_codeMenu->addAction(linetexts::MenuSearchSingle);
-    m_codeMenu->addAction(linetexts::MenuSearchPack);
+    addItem(m_codeMenu, "MenuItem1", linetexts::MenuSearchSingle);
+    addItem(m_codeMenu, "MenuItem2", linetexts::MenuSearchPack);
 }
 
 void LineGrid::bsSkinDBGrid1EditButtonClick(int, const QString& fieldName)
