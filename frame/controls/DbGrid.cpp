@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <utility>
 
 namespace frame {
 namespace {
@@ -261,15 +264,34 @@ bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
 {
     data::Field* f = fieldOfColumn(index.column());
     data::Dataset* ds = dataset();
-    m_lastStored = f && ds
-        && guarded(messagesFor(this), [&] {
-               if (ds->recNo() != index.row() + 1)
-                   ds->setRecNo(index.row() + 1);
-               if (!ds->isEditing())
-                   ds->edit();
-               f->setAsString(text);
-           });
+    {
+        const QScopedValueRollback storing(m_storing, true);
+        m_lastStored = f && ds
+            && guarded(messagesFor(this), [&] {
+                   if (ds->recNo() != index.row() + 1)
+                       ds->setRecNo(index.row() + 1);
+                   if (!ds->isEditing())
+                       ds->edit();
+                   f->setAsString(text);
+               });
+    }
+    if (!m_pendingCloses.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const auto closes = std::exchange(m_pendingCloses, {});
+            for (const auto& [editor, hint] : closes)
+                if (editor && editor->isVisible())   // a released editor is hidden
+                    QTableView::closeEditor(editor, hint);
+        });
     return m_lastStored;
+}
+
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_storing) {
+        m_pendingCloses.append({editor, hint});
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 QWidget* DbGrid::openEditor() const

@@ -70,6 +70,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class DbGridDelegate;
@@ -92,6 +93,10 @@ private:
     QMetaObject::Connection m_data, m_state, m_dataset;
     bool m_following = false;
     bool m_lastStored = true;
+    // A validation's message box runs events while a cell is stored; an editor closed meanwhile (the Tab after
+    // Enter, a cursor move) is closed only once the store is over, since the view still works on it.
+    bool m_storing = false;
+    QList<QPair<QPointer<QWidget>, QAbstractItemDelegate::EndEditHint>> m_pendingCloses;
 };
 
 } // namespace frame
