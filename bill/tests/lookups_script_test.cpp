@@ -353,6 +353,30 @@ TEST_F(LookupScript, SalesBarcodeStartsTheFirstLineOfANewBill)
     EXPECT_EQ(text(rows.at(0), "PROD_ID"), QStringLiteral("A0005"));
 }
 
+TEST_F(LookupScript, ProjectGoesOnlyIntoABillBeingEntered)
+{
+    const hosttest::HostRun r = runWindow(folder(), {
+        // A browsed bill refuses the chosen project.
+        step(R"({"menu":"bsSkinDBEdit13_button"})"),
+        step(R"({"focus":"Edit1"})"),
+        step(R"({"type":"PJ003"})"),
+        step(R"({"key":"Enter"})"),
+        step(R"({"click":"BTCMDOK"})"),
+        step(R"({"message":"CDS_SaleMaster: Dataset not in edit or insert mode","answer":"ok"})"),
+        step(R"({"expect":{"widget":"bsSkinDBEdit13","text":""}})"),
+        // Confirming before any search takes the project at the list's cursor.
+        step(R"({"focus":"wwDBLookupCombo1"})"),
+        step(R"({"key":"F5"})"),
+        step(R"({"menu":"bsSkinDBEdit13_button"})"),
+        step(R"({"expect":{"widget":"ComboBox1","text":"專案代號"}})"),
+        step(R"({"click":"BTCMDOK"})"),
+        step(R"({"expect":{"widget":"bsSkinDBEdit13","text":"PJ001"}})"),
+        step(R"({"focus":"wwDBLookupCombo1"})"),
+        step(R"({"key":"F9"})"),
+    });
+    EXPECT_EQ(r.exitCode, 0) << outputOf(r);
+}
+
 TEST_F(LookupScript, SearchTextIsMatchedAsTextNeverAsStatement)
 {
     // Match modes: 0 "完全", 1 "字首", 2 "其中有". Found: the rows listed, 0 for "找不到該條件資料!".
