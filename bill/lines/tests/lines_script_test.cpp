@@ -474,6 +474,11 @@ TEST_F(LinesScript, TypedChangesRoundingAndTotals)
          {line("T0002", {{"V_UNIT", "BOX"}, {"QTY", 12.0}, {"B_PRICE", 100.0}, {"U_DIS", 90.0}, {"V_PRICE", 90.0},
                          {"AMT", 90.0}, {"U_PRICE", 7.5}, {"DISCOUNT", "8%"}})},
          std::nullopt},
+        // The same code again runs the whole resolution again: the quantity goes back to 1.
+        {"same code again", plain, "",
+         joined({code(0, QStringLiteral("T0002")), typeInto(0, "V_QTY", QStringLiteral("5")),
+                 code(0, QStringLiteral("T0002")), kSave}),
+         {line("T0002", {{"V_QTY", 1.0}, {"QTY", 1.0}, {"V_PRICE", 90.0}, {"AMT", 90.0}})}, std::nullopt},
         {"amounts rounded to even", rounded, "",
          joined({priced(0, "T0002", "12.5"), typeInto(0, "V_QTY", QStringLiteral("3")), nextLine(0),
               priced(1, "T0004", "11.5"), typeInto(1, "V_QTY", QStringLiteral("3")), kSave}),
@@ -521,8 +526,13 @@ TEST_F(LinesScript, RefusalsAndWarnings)
          {line("T0002", {{"PROD_ID", "T0002"}, {"V_PRICE", 90.0}, {"AMT", 90.0}})}, std::nullopt},
         {"unknown code on a new line", {0, 0, 0, 1}, "",
          joined({code(0, QStringLiteral("ZZZZ")), {step(R"({"message":"商品代號輸入錯誤..!","answer":"ok"})")},
-              code(0, QStringLiteral("T0002")), kSave}),
+              // The cursor is back on the code: the next code typed lands there.
+              {typed(QStringLiteral("T0002")), kEnter}, kSave}),
          {line("T0002", {{"PROD_ID", "T0002"}, {"AMT", 90.0}})}, std::nullopt},
+        {"unknown barcode", {1, 0, 0, 1}, "",
+         joined({code(0, QStringLiteral("ZZZZ")), {step(R"({"message":"條碼不存在..!","answer":"ok"})")},
+              code(0, QStringLiteral("T0002")), kSave}),
+         {line("T0002", {{"PROD_ID", "T0002"}, {"AMT", 85.5}})}, std::nullopt},
     });
 }
 
