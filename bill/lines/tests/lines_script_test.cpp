@@ -38,7 +38,7 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-// Products priced as the worked examples: list price 100 and store price 90 per PCS, a BOX of 12 PCS, a CASE of
+// Products in round figures: list price 100 and store price 90 per PCS, a BOX of 12 PCS, a CASE of
 // 10 BOX. They differ in purchase pack, member discount, cost and promotion. Customer C005 (95 %) buys them.
 const char* const Fixture = R"SQL(
 INSERT INTO PRODUCT (PROD_ID, PROD_ID2, PROD_BARCODE, PROD_NAME, PROD_SCALE, UNITNAME, PACK1, PACK1_QTY, PACK1_BARCODE, PACK2, PACK2_QTY, PACK2_BARCODE, SALE_PRICE, PSALE_PRICE, AVG_COST, STD_COST, PD_ITEMID, PD_CLASSID, STOCK_QTY, MS, IN_PACK) VALUES ('T0001', 'TS0001', '4719990000011', 'Tea box', '500g', 'PCS', 'BOX', 12, 'TB0001', 'CASE', 10, 'TC0001', 100, 90, 5, 45, 'T1', 'Z1', 'Y', 'M', 'BOX');
