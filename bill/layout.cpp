@@ -46,9 +46,34 @@ Control* bound(Control* control, data::DataSource* source, const char* field)
     return control;
 }
 
+// The longest values the boxes must show whole; the boxes are sized from them in the window's own font.
+const QString kSampleDate = QStringLiteral("0000/00/00");
+const QString kSampleBillId = QStringLiteral("00000000000000");
+const QString kSampleCode = QStringLiteral("C0000000");
+const QString kSampleName = QStringLiteral("王王王王");
+const QString kSampleAmount = QStringLiteral("0,000,000.00");
+const QString kSamplePhone = QStringLiteral("(00)0000-0000");
+const QString kSampleInvoice = QStringLiteral("AA00000000");
+const QString kSampleInvoiceClass = QStringLiteral("0,000000");
+const QString kSampleStock = QStringLiteral("000000");
+
+constexpr int kBoxChrome = 12;    // frame, padding and text margins of a line edit or combo
+constexpr int kButtonRoom = 26;   // a button inside an edit, or a combo's arrow
+
 QLabel* label(const QString& text, QWidget* parent)
 {
-    return new QLabel(text, parent);
+    auto* caption = new QLabel(text, parent);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return caption;
+}
+
+// Keeps a box wide enough for its longest value, whatever the font the style gives it.
+template <class Box>
+Box* fit(Box* box, const QString& sample, int buttons = 0)
+{
+    box->ensurePolished();
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + kBoxChrome + buttons * kButtonRoom);
+    return box;
 }
 
 void readOnlyNoTab(frame::DbEdit* edit)
@@ -99,7 +124,7 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
 {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 2, 4, 2);
-    grid->setHorizontalSpacing(6);
+    grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(3);
 
     bsSkinButton1 = new QPushButton(texts::kTerminalRead, panel);
@@ -144,7 +169,8 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     bsSkinGroupBox1->setCheckable(true);
     bsSkinGroupBox1->setChecked(true);
     auto* shipment = new QGridLayout(bsSkinGroupBox1);
-    shipment->setContentsMargins(4, 2, 4, 2);
+    shipment->setContentsMargins(4, 2, 4, 4);
+    shipment->setHorizontalSpacing(4);
     bsSkinDBEdit6 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit6"), bsSkinGroupBox1), DataSource1, "REC_MEM");
     bsSkinDBEdit8 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit8"), bsSkinGroupBox1), DataSource1, "REC_PHONE");
     bsSkinDBEdit9 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit9"), bsSkinGroupBox1), DataSource1, "REC_ADD");
@@ -154,6 +180,8 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     shipment->addWidget(bsSkinDBEdit8, 0, 3);
     shipment->addWidget(label(texts::kLabelAddress, bsSkinGroupBox1), 1, 0);
     shipment->addWidget(bsSkinDBEdit9, 1, 1, 1, 3);
+    shipment->setColumnStretch(1, 2);
+    shipment->setColumnStretch(3, 3);
 
     bsSkinDBEdit2 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit2"), panel), DataSource1, "INVOICE_NUM");
     bsSkinDBEdit2->setUpperCase(true);
@@ -168,9 +196,25 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     bsSkinEdit1 = new QLineEdit(panel);
     bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));
 
-    // Row 0: the two buttons, date and number; row 1: customer; row 2: warehouse and salesperson.
-    grid->addWidget(bsSkinButton1, 0, 0);
-    grid->addWidget(bsSkinButton2, 0, 1);
+    fit(bsSkinDBDateEdit1, kSampleDate, 1);
+    fit(bsSkinDBEdit1, kSampleBillId);
+    fit(wwDBLookupCombo1, kSampleCode, 1);
+    fit(bsSkinDBComboBox2, kSampleBillId, 1);
+    fit(bsSkinDBComboBox1, kSampleStock, 1);
+    fit(wwDBLookupCombo3, kSampleCode, 1);
+    fit(bsSkinDBEdit6, kSampleName);
+    fit(bsSkinDBEdit8, kSamplePhone);
+    fit(bsSkinDBEdit2, kSampleInvoice);
+    fit(DBComboBox1, kSampleInvoiceClass, 1);
+    fit(bsSkinDBEdit3, kSampleBillId);
+    fit(bsSkinDBEdit13, kSampleCode, 1);
+
+    // Left: three label and box column pairs; right: the shipment box over the invoice row.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(bsSkinButton1, 1);
+    buttons->addWidget(bsSkinButton2, 1);
+    grid->addLayout(buttons, 0, 0, 1, 2);
     grid->addWidget(label(texts::kLabelBillDate, panel), 0, 2);
     grid->addWidget(bsSkinDBDateEdit1, 0, 3);
     grid->addWidget(label(texts::kLabelBillId, panel), 0, 4);
@@ -187,15 +231,16 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     grid->addWidget(bsSkinDBEdit7, 2, 4, 1, 2);
     grid->addWidget(bsSkinDBRadioGroup2, 3, 0, 1, 3);
     grid->addWidget(bsSkinDBRadioGroup1, 3, 3, 1, 3);
-    grid->addWidget(bsSkinGroupBox1, 0, 6, 3, 3);
-    grid->addWidget(label(texts::kLabelInvoice, panel), 3, 6);
-    grid->addWidget(bsSkinDBEdit2, 3, 7);
-    grid->addWidget(DBComboBox1, 3, 8);
     grid->addWidget(label(texts::kLabelHomeBill, panel), 4, 0);
     grid->addWidget(bsSkinDBEdit3, 4, 1);
     grid->addWidget(label(texts::kLabelProject, panel), 4, 2);
     grid->addWidget(bsSkinDBEdit13, 4, 3);
     grid->addWidget(bsSkinEdit1, 4, 4, 1, 2);
+    grid->addWidget(bsSkinGroupBox1, 0, 6, 3, 3);
+    grid->addWidget(label(texts::kLabelInvoice, panel), 3, 6);
+    grid->addWidget(bsSkinDBEdit2, 3, 7);
+    grid->addWidget(DBComboBox1, 3, 8);
+    grid->setColumnStretch(7, 1);
 
     // The Enter/Esc rule and the tab order.
     m_navigation = {bsSkinButton1, bsSkinButton2, bsSkinDBDateEdit1, wwDBLookupCombo1, bsSkinDBComboBox2,
@@ -221,6 +266,7 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
 
     bsSkinDBMemo1 = bound(new frame::DbMemo(QStringLiteral("bsSkinDBMemo1"), panel), DataSource1, "NOTE");
     bsSkinDBEdit11 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit11"), panel), DataSource1, "TOTAL_MONEY");
@@ -256,7 +302,14 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
     bsSkinDBDateEdit2->setMaxLength(10);
     bsSkinDBDateEdit2->setToolTip(texts::kHintAccDate);
 
-    grid->addWidget(label(texts::kLabelNote, panel), 0, 0);
+    for (frame::DbEdit* amount : {bsSkinDBEdit11, bsSkinDBEdit10, bsSkinDBEdit5, bsSkinDBEdit12}) {
+        fit(amount, kSampleAmount);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    fit(bsSkinDBDateEdit2, kSampleDate, 1);
+
+    // The account date sits under the price choice, on the row of the money received that it dates.
+    grid->addWidget(label(texts::kLabelNote, panel), 0, 0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(bsSkinDBMemo1, 0, 1, 2, 1);
     grid->addWidget(label(texts::kLabelTotal, panel), 0, 2);
     grid->addWidget(bsSkinDBEdit11, 0, 3);
@@ -264,11 +317,12 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
     grid->addWidget(bsSkinDBEdit10, 1, 3);
     grid->addWidget(label(texts::kLabelSubtotal, panel), 0, 4);
     grid->addWidget(bsSkinDBEdit5, 0, 5);
-    grid->addWidget(bsSkinDBRadioGroup3, 0, 6, 2, 1);
-    grid->addWidget(bsSkinRadioGroup1, 0, 7, 2, 1);
     grid->addWidget(label(texts::kLabelReceived, panel), 1, 4);
     grid->addWidget(bsSkinDBEdit12, 1, 5);
-    grid->addWidget(bsSkinDBDateEdit2, 1, 8);
+    grid->addWidget(bsSkinDBRadioGroup3, 0, 6);
+    grid->addWidget(bsSkinDBDateEdit2, 1, 6, Qt::AlignLeft);
+    grid->addWidget(bsSkinRadioGroup1, 0, 7, 2, 1);
+    grid->setColumnStretch(1, 1);
     setTabOrder(bsSkinDBMemo1, bsSkinDBRadioGroup3);
     setTabOrder(bsSkinDBRadioGroup3, bsSkinRadioGroup1);
     setTabOrder(bsSkinRadioGroup1, bsSkinDBEdit12);
