@@ -331,16 +331,13 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
 
 void TFormOrvane::buildMenus()
 {
-    // The search menu sits over the upper part of "查詢F1"; its searches come with the look-ups and only check
-    // the browse right for now.
+    // The search menu sits over the upper part of "查詢F1"; its items are wired to the look-ups at start-up.
     bsSkinPopupMenu4 = new QMenu(this);
     bsSkinPopupMenu4->setObjectName(QStringLiteral("bsSkinPopupMenu4"));
     N12 = bsSkinPopupMenu4->addAction(texts::kSearchMaster);
     N12->setObjectName(QStringLiteral("N12"));
     N13 = bsSkinPopupMenu4->addAction(texts::kSearchLines);
     N13->setObjectName(QStringLiteral("N13"));
-    for (QAction* search : {N12, N13})
-        connect(search, &QAction::triggered, this, [this] { runGuarded([this] { checkRight(QStringLiteral("S_BROWSE")); }); });
     bsSkinMenuSpeedButton2 = new QToolButton(SpeedButton1);
     bsSkinMenuSpeedButton2->setObjectName(QStringLiteral("bsSkinMenuSpeedButton2"));
     bsSkinMenuSpeedButton2->setGeometry(0, 0, 44, 25);

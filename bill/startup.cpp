@@ -250,8 +250,6 @@ void TFormOrvane::attachLookups()
     };
 
     // The search menu's items search without the rights check of "查詢F1".
-    for (QAction* item : {N12, N13})
-        disconnect(item, &QAction::triggered, this, nullptr);
     connect(N12, &QAction::triggered, this, [this] { runGuarded([this] { N12Click(); }); });
     connect(N13, &QAction::triggered, this, [this] { runGuarded([this] { N13Click(); }); });
 
