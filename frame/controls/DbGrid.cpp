@@ -371,7 +371,17 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
             && ds && ds->isActive() && !ds->isReadOnly()) {
             if (!appendRow() || m_model->rowCount() == 0)
                 return;
-            const QModelIndex cell = m_model->index(0, qMax(0, currentIndex().column()));
+            // The key belongs in a cell that takes typing: the position column at the left takes none.
+            int column = qMax(0, currentIndex().column());
+            if (!canEditColumn(column)) {
+                for (int c = 0; c < m_model->columnCount(); ++c) {
+                    if (!isColumnHidden(c) && canEditColumn(c)) {
+                        column = c;
+                        break;
+                    }
+                }
+            }
+            const QModelIndex cell = m_model->index(0, column);
             m_following = true;
             setCurrentIndex(cell);
             m_following = false;

@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(f.list.valueAt(2, 0).toString(), QStringLiteral("N1"));
     }
 
+    void typingIntoAnEmptyGridLandsInTheFirstColumnThatTakesIt()
+    {
+        data::Dataset lines{QStringLiteral("CDS_Lines")};
+        lines.openWith({textField("POS", 5), textField("CODE", 10), textField("NAME", 8)}, {});
+        data::DataSource source{QStringLiteral("DataSource2")};
+        source.setDataset(&lines);
+        Host host;
+        new QVBoxLayout(&host);
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &host);
+        host.layout()->addWidget(grid);
+        grid->setColumns({QStringLiteral("POS"), QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setColumnReadOnly(QStringLiteral("POS"), true);   // a position column, as the line grid has
+        grid->setDataSource(&source);
+        showActive(&host);
+        grid->setFocus();
+        typeIntoGrid(grid, QStringLiteral("A1"));
+        pressEnter(grid);
+        QTRY_COMPARE(grid->currentIndex().column(), 2);
+        QCOMPARE(lines.recordCount(), 1);
+        QCOMPARE(lines.fieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("A1"));
+        QVERIFY(host.recorded.log.isEmpty());
+    }
+
     void gridFollowsTheCursorBothWays()
     {
         Fixture f;
