@@ -16,22 +16,22 @@ QString keyInTime(int second, int milli)
 
 BillWriter::BillWriter(Inserter& inserter, double taxRate) : m_inserter(inserter), m_taxRate(taxRate) {}
 
-double BillWriter::unitFactor(const Product& p, BillLineSpec::Unit unit)
+double BillWriter::unitFactor(const Product& p, PlannedLine::Unit unit)
 {
     switch (unit) {
-    case BillLineSpec::Unit::Inner: return p.pack1Qty;
-    case BillLineSpec::Unit::Outer: return p.pack1Qty * p.pack2Qty;
-    case BillLineSpec::Unit::Base: break;
+    case PlannedLine::Unit::Inner: return p.pack1Qty;
+    case PlannedLine::Unit::Outer: return p.pack1Qty * p.pack2Qty;
+    case PlannedLine::Unit::Base: break;
     }
     return 1;
 }
 
-QString BillWriter::unitName(const Product& p, BillLineSpec::Unit unit)
+QString BillWriter::unitName(const Product& p, PlannedLine::Unit unit)
 {
     switch (unit) {
-    case BillLineSpec::Unit::Inner: return p.pack1;
-    case BillLineSpec::Unit::Outer: return p.pack2;
-    case BillLineSpec::Unit::Base: break;
+    case PlannedLine::Unit::Inner: return p.pack1;
+    case PlannedLine::Unit::Outer: return p.pack2;
+    case PlannedLine::Unit::Base: break;
     }
     return p.unit;
 }
@@ -51,12 +51,12 @@ QString BillWriter::write(const BillSpec& bill)
     double subTotal = 0;
     int second = bill.startSecond;
     for (qsizetype i = 0; i < bill.lines.size(); ++i) {
-        const BillLineSpec& spec = bill.lines.at(i);
-        const Product& p = *spec.product;
-        const double factor = unitFactor(p, spec.unit);
+        const PlannedLine& planned = bill.lines.at(i);
+        const Product& p = *planned.product;
+        const double factor = unitFactor(p, planned.unit);
         // The list price per line unit, less the customer's discount unless the product admits none.
         LineInput in;
-        in.vQty = spec.quantity;
+        in.vQty = planned.quantity;
         in.factor = factor;
         in.salePrice = p.salePrice;
         in.bPrice = static_cast<double>(static_cast<long double>(p.salePrice) * factor);
@@ -81,8 +81,8 @@ QString BillWriter::write(const BillSpec& bill)
                           {"PROD_BARCODE", p.barcode},
                           {"SOURCEID", bill.sourceId},
                           {"TEMPPRODID", p.id},
-                          {"V_QTY", spec.quantity},
-                          {"V_UNIT", unitName(p, spec.unit)},
+                          {"V_QTY", planned.quantity},
+                          {"V_UNIT", unitName(p, planned.unit)},
                           {"V_PRICE", a.vPrice},
                           {"PACK1_QTY", p.pack1Qty},
                           {"PACK1_NAME", p.pack1},

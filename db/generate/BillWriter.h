@@ -11,7 +11,7 @@
 
 namespace gen {
 
-struct BillLineSpec {
+struct PlannedLine {
     enum class Unit { Base, Inner, Outer };
     const Product* product = nullptr;
     Unit unit = Unit::Base;
@@ -33,7 +33,7 @@ struct BillSpec {
     double received = 0;      // NOW_REC
     bool paidInFull = false;  // NOW_REC is the bill's total instead
     int startSecond = 8 * 3600;   // time of day the first line was keyed
-    QList<BillLineSpec> lines;
+    QList<PlannedLine> lines;
 };
 
 class BillWriter {
@@ -45,8 +45,8 @@ public:
     // One counter row per date, holding the sequence the next bill of that date gets.
     void writeCounters();
 
-    static double unitFactor(const Product& p, BillLineSpec::Unit unit);
-    static QString unitName(const Product& p, BillLineSpec::Unit unit);
+    static double unitFactor(const Product& p, PlannedLine::Unit unit);
+    static QString unitName(const Product& p, PlannedLine::Unit unit);
 
 private:
     Inserter& m_inserter;

@@ -178,13 +178,13 @@ void BulkData::write(Inserter& inserter, BillWriter& writer)
         b.startSecond = 8 * 3600 + static_cast<int>(i % billsPerDay) * 60;
         const int lineCount = 1 + static_cast<int>(pick(5));
         for (int l = 0; l < lineCount; ++l) {
-            BillLineSpec line;
+            PlannedLine line;
             line.product = goods.at(static_cast<qsizetype>(pick(static_cast<quint32>(goods.size()))));
             const quint32 unit = pick(4);
             if (unit == 1 && !line.product->pack1.isEmpty())
-                line.unit = BillLineSpec::Unit::Inner;
+                line.unit = PlannedLine::Unit::Inner;
             else if (unit == 2 && !line.product->pack2.isEmpty())
-                line.unit = BillLineSpec::Unit::Outer;
+                line.unit = PlannedLine::Unit::Outer;
             line.quantity = 1 + pick(10);
             b.lines << line;
         }

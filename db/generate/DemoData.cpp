@@ -300,8 +300,8 @@ void DemoData::writeOrders(Inserter& inserter) const
 
 void DemoData::writeBills(BillWriter& writer, Inserter& inserter) const
 {
-    using U = BillLineSpec::Unit;
-    auto bill = [&](const char* date, const char* cust, int startHour, std::initializer_list<BillLineSpec> lines) {
+    using U = PlannedLine::Unit;
+    auto bill = [&](const char* date, const char* cust, int startHour, std::initializer_list<PlannedLine> lines) {
         BillSpec b;
         b.date = QString::fromUtf8(date);
         b.customer = &customer(QString::fromUtf8(cust));
