@@ -1,9 +1,8 @@
 // The bill window's look-ups through the scripted driver: the real window, the real search dialogs, a real database.
-#include "host/tests/HostRun.h"
+#include "support/HostFolder.h"
+#include "support/HostRun.h"
 
-#include "data/Connection.h"
 #include "data/FirebirdEnv.h"
-#include "data/Query.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -23,61 +21,22 @@ QString folderPath(const char* name)
     return QStringLiteral(ORVANE_BINARY_DIR "/bill/tests/") + QString::fromLatin1(name);
 }
 
-QString databaseIn(const QString& folder)
-{
-    return QDir(folder).filePath(QStringLiteral("orvane.fdb"));
-}
+using hosttest::outputOf;
+using Db = hosttest::HostDatabase;
 
 // Lays out a host folder (scripts/make-host-folder) and keeps a copy of its database to start every test from.
 void makeHostFolder(const QString& folder, const QString& data)
 {
-    QProcess make;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
-    make.setProcessEnvironment(env);
-    make.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"), {folder, QStringLiteral("--data"), data});
-    ASSERT_TRUE(make.waitForFinished(600000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
-    const QString pristine = QDir(folder).filePath(QStringLiteral("pristine.fdb"));
-    QFile::remove(pristine);
-    ASSERT_TRUE(QFile::copy(databaseIn(folder), pristine));
+    ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(folder, data));
+    ASSERT_NO_FATAL_FAILURE(hosttest::keepPristineDatabase(folder));
 }
 
 void restoreHostFolder(const QString& folder)
 {
-    QFile::remove(databaseIn(folder));
-    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QStringLiteral("pristine.fdb")), databaseIn(folder)));
-    QFile::setPermissions(databaseIn(folder), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_NO_FATAL_FAILURE(hosttest::restoreDatabase(folder));
     // Every test starts as on a machine where no search has run yet.
     QFile::remove(QDir(folder).filePath(QStringLiteral("Search.ini")));
 }
-
-// Reads the database directly while no window runs.
-class Db {
-public:
-    explicit Db(const QString& folder) : m_connection(QStringLiteral("check"), data::Connection::Role::Reading)
-    {
-        data::ConnectionParams params;
-        params.database = databaseIn(folder);
-        params.userName = QStringLiteral("SYSDBA");
-        m_connection.setParamsSource([params] { return params; });
-        m_connection.open();
-    }
-    ~Db() { m_connection.close(); }
-
-    QVariant scalar(const QString& sql)
-    {
-        data::Query query(m_connection, QStringLiteral("check"));
-        query.setSql(sql);
-        query.open();
-        const QVariant value = query.value(query.columnNames().value(0));
-        query.close();
-        return value;
-    }
-
-private:
-    data::Connection m_connection;
-};
 
 const QString kWindowUp = QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})");
 
@@ -86,11 +45,6 @@ hosttest::HostRun runWindow(const QString& folder, const QStringList& steps)
     QStringList script{kWindowUp};
     script << steps << QStringLiteral(R"({"close":true})");
     return hosttest::runHost(folder, script);
-}
-
-std::string outputOf(const hosttest::HostRun& r)
-{
-    return r.rawOutput.toStdString() + r.errors.toStdString();
 }
 
 // The dumps of one dataset, in the order the script asked for them.

@@ -1,5 +1,5 @@
 // The scripted driver against a fake module: each script's step reports and exit status.
-#include "HostRun.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // ShowForm through the host stand-in: errors that end the call, closing, repeated calls, and a host without widgets.
-#include "host/tests/HostRun.h"
+#include "support/HostFolder.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ protected:
     {
         s_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_dir->isValid());
-        QProcess layout;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
-        layout.setProcessEnvironment(env);
-        layout.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
-                     {s_dir->path(), QStringLiteral("--data"), QStringLiteral("empty")});
-        ASSERT_TRUE(layout.waitForFinished(600000));
-        ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().constData();
+        ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(s_dir->path(), QStringLiteral("empty")));
         // The programs under test, whatever make-host-folder found to copy.
         ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), s_dir->filePath("orvane-host")));
         ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_MODULE), s_dir->filePath("libOrvane.so")));

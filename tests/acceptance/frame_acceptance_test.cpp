@@ -1,18 +1,15 @@
 // The base window through the real module in a demo installation: rights refusals, state captions, F8 outside
 // edit, every way of closing, and a second call that reads a changed rights file.
-#include "host/tests/HostRun.h"
+#include "support/HostFolder.h"
+#include "support/HostRun.h"
 
-#include "data/Connection.h"
-#include "data/ConnectionConfig.h"
 #include "data/FirebirdEnv.h"
-#include "data/Query.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QJsonArray>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -104,14 +101,7 @@ public:
     {
         s_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_dir->isValid());
-        QProcess layout;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
-        layout.setProcessEnvironment(env);
-        layout.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
-                     {s_dir->path(), QStringLiteral("--data"), QStringLiteral("demo")});
-        ASSERT_TRUE(layout.waitForFinished(600000));
-        ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().constData();
+        ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(s_dir->path(), QStringLiteral("demo")));
         ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_HOST_EXE), s_dir->filePath("orvane-host")));
         ASSERT_TRUE(hosttest::copyExecutable(QStringLiteral(ORVANE_MODULE), s_dir->filePath("libOrvane.so")));
         // This process counts bills in the installation's database beside the host: it must use the same engine
@@ -155,19 +145,8 @@ protected:
 
     static int billCount()
     {
-        const data::ConnectionParams params = data::loadConnectionParams(HostFolder::filePath("dbxconnections.ini"));
-        data::Connection connection(QStringLiteral("Count"), data::Connection::Role::Reading);
-        connection.setParamsSource([params] { return params; });
-        connection.open();
-        int count = -1;
-        {
-            data::Query query(connection, QStringLiteral("CountBills"));
-            query.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER"));
-            query.open();
-            count = query.asInteger(QStringLiteral("N"));
-        }
-        connection.close();
-        return count;
+        hosttest::HostDatabase db(HostFolder::path(), hosttest::HostDatabase::Via::Settings);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER")).toInt();
     }
 };
 

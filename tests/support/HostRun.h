@@ -1,4 +1,4 @@
-// Runs orvane-host with a script in a host folder and collects its step reports; shared by the driver and module tests.
+// Runs orvane-host with a script in a host folder and collects its step reports; shared by every scripted-driver test.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <string>
 
 namespace hosttest {
 
@@ -39,7 +41,11 @@ inline HostRun runHost(const QString& folder, const QStringList& scriptLines, co
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.start(folder + QStringLiteral("/orvane-host"), QStringList{QStringLiteral("--script"), scriptPath} + extraArgs);
-    process.waitForFinished(120000);
+    // A host that hangs is ended, so that the run reads as failed rather than as the exit code of a live process.
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.rawOutput = process.readAllStandardOutput();
     run.errors = process.readAllStandardError();
@@ -48,6 +54,12 @@ inline HostRun runHost(const QString& folder, const QStringList& scriptLines, co
             run.steps.append(QJsonDocument::fromJson(line).object());
     }
     return run;
+}
+
+// Everything the host said, for a failed assertion's message.
+inline std::string outputOf(const HostRun& run)
+{
+    return run.rawOutput.toStdString() + run.errors.toStdString();
 }
 
 // True when every key of expected has the same value in actual.
