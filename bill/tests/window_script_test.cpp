@@ -1,7 +1,8 @@
 // The bill window through the host stand-in's scripted driver: real widgets, real module, a demo database.
-#include "data/Connection.h"
+#include "support/HostFolder.h"
+#include "support/HostRun.h"
+
 #include "data/FirebirdEnv.h"
-#include "data/Query.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -20,77 +20,35 @@ QString hostFolder()
     return QStringLiteral(ORVANE_BINARY_DIR "/bill/tests/script-host");
 }
 
-QString database()
-{
-    return QDir(hostFolder()).filePath(QStringLiteral("orvane.fdb"));
-}
-
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-struct ScriptRun {
-    int exitCode = -1;
-    QList<QJsonObject> steps;
-    QString output;
-};
+using ScriptRun = hosttest::HostRun;
+
+// What the driver reported, step by step.
+QString output(const ScriptRun& r)
+{
+    return QString::fromUtf8(r.rawOutput);
+}
 
 // The window's lists and the database, reached directly for set-up and checks while no window runs.
-class Db {
+class Db : public hosttest::HostDatabase {
 public:
-    Db() : m_connection(QStringLiteral("check"), data::Connection::Role::Reading)
-    {
-        data::ConnectionParams params;
-        params.database = database();
-        params.userName = QStringLiteral("SYSDBA");
-        m_connection.setParamsSource([params] { return params; });
-        m_connection.open();
-    }
-    ~Db() { m_connection.close(); }
-
-    QVariant scalar(const QString& sql, const QString& number = {})
-    {
-        data::Query query(m_connection, QStringLiteral("check"));
-        query.setSql(sql);
-        if (sql.contains(QLatin1String(":ID")))
-            query.setParam(QStringLiteral("ID"), number);
-        query.open();
-        const QVariant value = query.value(query.columnNames().value(0));
-        query.close();
-        return value;
-    }
-    void execute(const QString& sql) { m_connection.executeScript(sql); }
-
-private:
-    data::Connection m_connection;
+    Db() : hosttest::HostDatabase(hostFolder()) {}
 };
 
 class BillWindowScript : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QProcess make;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
-        make.setProcessEnvironment(env);
-        make.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
-                   {hostFolder(), QStringLiteral("--data"), QStringLiteral("demo")});
-        ASSERT_TRUE(make.waitForFinished(600000));
-        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
-        QFile::remove(pristine());
-        ASSERT_TRUE(QFile::copy(database(), pristine()));
+        ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(hostFolder(), QStringLiteral("demo")));
+        ASSERT_NO_FATAL_FAILURE(hosttest::keepPristineDatabase(hostFolder()));
         data::prepareFirebirdEnvironment(hostFolder());
     }
 
-    void SetUp() override
-    {
-        QFile::remove(database());
-        ASSERT_TRUE(QFile::copy(pristine(), database()));
-        QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-    static QString pristine() { return QDir(hostFolder()).filePath(QStringLiteral("pristine.fdb")); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(hosttest::restoreDatabase(hostFolder())); }
 
     // Every script starts once the window is up, so that keys reach it.
     enum class Start { WindowUp, AsIs };
@@ -102,33 +60,13 @@ protected:
         script << steps;
         if (start == Start::WindowUp)
             script << QStringLiteral(R"({"close":true})");
-        const QString path = QDir(hostFolder()).filePath(QStringLiteral("script.jsonl"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(script.join(u'\n').toUtf8() + '\n');
-        file.close();
-
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        host.setProcessEnvironment(env);
-        host.start(QDir(hostFolder()).filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), path});
-        ScriptRun result;
-        if (!host.waitForFinished(90000)) {
-            host.kill();
-            host.waitForFinished();
-        }
-        result.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-        result.output = QString::fromUtf8(host.readAllStandardOutput());
-        for (const QString& line : result.output.split(u'\n', Qt::SkipEmptyParts))
-            result.steps << QJsonDocument::fromJson(line.toUtf8()).object();
-        return result;
+        return hosttest::runHost(hostFolder(), script);
     }
 
     // The first step's number after the window-up step is 2; a step that should fail is checked by the caller.
     static void expectPassed(const ScriptRun& r)
     {
-        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(r.exitCode, 0) << output(r).toStdString();
     }
 
     static QJsonObject dumpOf(const ScriptRun& r, int step)
@@ -179,7 +117,7 @@ TEST_F(BillWindowScript, NewBillTypedAndSavedWithItsNumber)
         db.scalar(QStringLiteral("SELECT MAX(MASTERBILLID) FROM ADMINISTER_MASTER WHERE BILL_DATE = '%1'").arg(today()))
             .toString();
     const QString prefix = QString(today()).remove(u'/');
-    ASSERT_FALSE(number.isEmpty()) << r.output.toStdString();
+    ASSERT_FALSE(number.isEmpty()) << output(r).toStdString();
     EXPECT_TRUE(number.startsWith(prefix)) << number.toStdString();
     EXPECT_NE(number, prefix + QStringLiteral("0000"));
     const int sequence = number.mid(8).toInt();
@@ -362,7 +300,7 @@ TEST_F(BillWindowScript, FailedSaveStaysUnsavedWithTheError)
         if (s.value(QStringLiteral("step")).toInt() != messageStep)
             continue;
         EXPECT_TRUE(s.value(QStringLiteral("message")).toString().contains(QLatin1String("lines are locked")))
-            << r.output.toStdString();
+            << output(r).toStdString();
     }
     Db db;
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
@@ -444,7 +382,7 @@ TEST_F(BillWindowScript, SettingsFilesAtStart)
                                    Start::AsIs);
     ASSERT_TRUE(QFile::rename(dat + QStringLiteral(".away"), dat));
     expectPassed(noParams);
-    EXPECT_TRUE(noParams.output.contains(QLatin1String("Tolmex.dat"))) << noParams.output.toStdString();
+    EXPECT_TRUE(output(noParams).contains(QLatin1String("Tolmex.dat"))) << output(noParams).toStdString();
 
     // Without Tolmex.ini new bills start without warehouse and store, and their save is refused.
     ASSERT_TRUE(QFile::rename(ini, ini + QStringLiteral(".away")));
