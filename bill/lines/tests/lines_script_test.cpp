@@ -1,15 +1,15 @@
 // Bill lines typed into the real window through the host stand-in's scripted driver, then saved with F8: the stored
 // line rows and header totals must carry exactly the values that resolution, pricing and posting give.
-#include "data/Connection.h"
+#include "support/HostFolder.h"
+#include "support/HostRun.h"
+
 #include "data/FirebirdEnv.h"
-#include "data/Query.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,6 @@ namespace {
 QString hostFolder()
 {
     return QStringLiteral(ORVANE_BINARY_DIR "/bill/lines/tests/lines-host");
-}
-
-QString database()
-{
-    return QDir(hostFolder()).filePath(QStringLiteral("orvane.fdb"));
-}
-
-QString pristine()
-{
-    return QDir(hostFolder()).filePath(QStringLiteral("pristine.fdb"));
 }
 
 QString today()
@@ -85,42 +75,12 @@ QString settingsFile(const Settings& s)
         .arg(s.lowerCost);
 }
 
-using Row = QMap<QString, QVariant>;
+using hosttest::Row;
 
 // The host folder's database, reached directly while no window runs.
-class Db {
+class Db : public hosttest::HostDatabase {
 public:
-    Db() : m_connection(QStringLiteral("check"), data::Connection::Role::Reading)
-    {
-        data::ConnectionParams params;
-        params.database = database();
-        params.userName = QStringLiteral("SYSDBA");
-        m_connection.setParamsSource([params] { return params; });
-        m_connection.open();
-    }
-    ~Db() { m_connection.close(); }
-
-    QList<Row> rows(const QString& sql, const QString& number = {})
-    {
-        data::Query query(m_connection, QStringLiteral("check"));
-        query.setSql(sql);
-        if (sql.contains(QLatin1String(":ID")))
-            query.setParam(QStringLiteral("ID"), number);
-        query.open();
-        QList<Row> result;
-        for (; !query.eof(); query.next()) {
-            Row row;
-            for (const QString& column : query.columnNames())
-                row.insert(column, query.value(column));
-            result << row;
-        }
-        query.close();
-        return result;
-    }
-    void execute(const QString& sql) { m_connection.executeScript(sql); }
-
-private:
-    data::Connection m_connection;
+    Db() : hosttest::HostDatabase(hostFolder()) {}
 };
 
 // Steps as a user works the window. Rows and fields of the line grid are named as the driver's cell step names them.
@@ -216,29 +176,19 @@ class LinesScript : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QProcess make;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
-        make.setProcessEnvironment(env);
-        make.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"),
-                   {hostFolder(), QStringLiteral("--data"), QStringLiteral("demo")});
-        ASSERT_TRUE(make.waitForFinished(600000));
-        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(hostFolder(), QStringLiteral("demo")));
         data::prepareFirebirdEnvironment(hostFolder());
         {
             Db db;
             db.execute(QString::fromUtf8(Fixture));
         }
-        QFile::remove(pristine());
-        ASSERT_TRUE(QFile::copy(database(), pristine()));
+        ASSERT_NO_FATAL_FAILURE(hosttest::keepPristineDatabase(hostFolder()));
     }
 
     // Every case starts from the fixture database and the installation's own settings.
     void SetUp() override
     {
-        QFile::remove(database());
-        ASSERT_TRUE(QFile::copy(pristine(), database()));
-        QFile::setPermissions(database(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_NO_FATAL_FAILURE(hosttest::restoreDatabase(hostFolder()));
         writeSettings({0, 0, 0, 1});
     }
     void TearDown() override { writeSettings({0, 0, 0, 1}); }
@@ -255,27 +205,12 @@ protected:
     {
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
         script << steps << step(R"({"close":true})");
-        const QString path = QDir(hostFolder()).filePath(QStringLiteral("script.jsonl"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(script.join(u'\n').toUtf8() + '\n');
-        file.close();
-
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        host.setProcessEnvironment(env);
-        host.start(QDir(hostFolder()).filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), path});
-        if (!host.waitForFinished(90000)) {
-            host.kill();
-            host.waitForFinished();
-        }
-        const bool passed = host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0;
-        if (passed)
+        const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
+        if (host.exitCode == 0)
             return {};
         // The failed step and what it saw; the passed ones say nothing.
         QString report;
-        for (const QString& reported : QString::fromUtf8(host.readAllStandardOutput()).split(u'\n'))
+        for (const QString& reported : QString::fromUtf8(host.rawOutput).split(u'\n'))
             if (!reported.contains(QLatin1String(R"("ok":true)")))
                 report += reported + u'\n';
         return report.isEmpty() ? QStringLiteral("the host failed") : report;
