@@ -421,9 +421,7 @@ TEST_F(LongBillList, OpensOnItsFirstRowsAndStillReachesEveryBill)
 TEST_F(LongBillList, NewBillStoredWhileTheListIsPartlyReadIsListedOnce)
 {
     QStringList steps = kNewBillFor001;
-    steps << step(R"({"type":"A"})")
-          << step(R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"TEMPPRODID"}})")
-          << step(R"({"type":"A0001"})")
+    steps << step(R"({"type":"A0001"})")
           << step(R"({"key":"Enter"})")
           << step(R"({"key":"F8"})")
           << step(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")

@@ -93,9 +93,8 @@ const QStringList kNewBillWithLine{
     QStringLiteral(R"({"key":"Enter"})"),
     QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"大安商行"}})"),
     QStringLiteral(R"({"expect":{"widget":"bsSkinButton1","enabled":true}})"),
+    // Typing into the empty grid starts the first line in its code column.
     QStringLiteral(R"({"focus":"bsSkinDBGrid1"})"),
-    QStringLiteral(R"({"type":"A"})"),
-    QStringLiteral(R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"TEMPPRODID"}})"),
     QStringLiteral(R"({"type":"A0001"})"),
     QStringLiteral(R"({"key":"Enter"})"),
 };
