@@ -29,24 +29,7 @@ TFrmgetdata::TFrmgetdata(data::Connection& reading, QWidget* parent) : SearchDia
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     QWidget* top = buildSearchPanel();
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("bsSkinPanel2"));
-    bottom->setAutoFillBackground(true);
-    QPalette white = bottom->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    bottom->setPalette(white);
-    BTCMDOK = new QToolButton(bottom);
-    BTCMDOK->setObjectName(QStringLiteral("BTCMDOK"));
-    BTCMDOK->setText(QString::fromUtf8(texts::kConfirmY));
-    BDCMDNOT = new QToolButton(bottom);
-    BDCMDNOT->setObjectName(QStringLiteral("BDCMDNOT"));
-    BDCMDNOT->setText(QString::fromUtf8(texts::kCancelC));
-    for (QToolButton* button : {BTCMDOK, BDCMDNOT}) {
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(BTCMDOK, &QToolButton::clicked, this, [this] { BTCMDOK1Click(); });
-    connect(BDCMDNOT, &QToolButton::clicked, this, [this] { BDCMDNOTClick(); });
+    QWidget* bottom = buildCommandPanel(QString::fromUtf8(texts::kConfirmY), QString::fromUtf8(texts::kCancelC));
     auto* buttons = new QHBoxLayout(bottom);
     buttons->addStretch(1);
     buttons->addWidget(BTCMDOK);

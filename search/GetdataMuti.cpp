@@ -63,12 +63,7 @@ TFrmgetdataMuti::TFrmgetdataMuti(data::Connection& reading, QWidget* parent)
     ListBox1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("bsSkinPanel2"));
-    bottom->setAutoFillBackground(true);
-    QPalette white = bottom->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    bottom->setPalette(white);
+    QWidget* bottom = buildCommandPanel(QString::fromUtf8(texts::kConfirmF3), QString::fromUtf8(texts::kCancelEsc));
     Label3 = new QLabel(QString::fromUtf8(texts::kChosenPrefix), bottom);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label2 = new QLabel(QStringLiteral("0"), bottom);
@@ -81,18 +76,6 @@ TFrmgetdataMuti::TFrmgetdataMuti(data::Connection& reading, QWidget* parent)
     fcImageBtn1->setToolTip(QString::fromUtf8(texts::kChooseAgainHint));
     fcImageBtn1->setFocusPolicy(Qt::NoFocus);
     connect(fcImageBtn1, &QToolButton::clicked, this, [this] { fcImageBtn1Click(); });
-    BTCMDOK = new QToolButton(bottom);
-    BTCMDOK->setObjectName(QStringLiteral("BTCMDOK"));
-    BTCMDOK->setText(QString::fromUtf8(texts::kConfirmF3));
-    BDCMDNOT = new QToolButton(bottom);
-    BDCMDNOT->setObjectName(QStringLiteral("BDCMDNOT"));
-    BDCMDNOT->setText(QString::fromUtf8(texts::kCancelEsc));
-    for (QToolButton* button : {BTCMDOK, BDCMDNOT}) {
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(BTCMDOK, &QToolButton::clicked, this, [this] { runGuarded([this] { BTCMDOK1Click(); }); });
-    connect(BDCMDNOT, &QToolButton::clicked, this, [this] { BDCMDNOTClick(); });
 
     ActionClose = new QAction(this);
     ActionClose->setObjectName(QStringLiteral("ActionClose"));

@@ -81,6 +81,29 @@ SearchDialog::SearchDialog(data::Connection& reading, const char* section, QWidg
 
 SearchDialog::~SearchDialog() = default;
 
+QWidget* SearchDialog::buildCommandPanel(const QString& confirmText, const QString& cancelText)
+{
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("bsSkinPanel2"));
+    bottom->setAutoFillBackground(true);
+    QPalette white = bottom->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    bottom->setPalette(white);
+    BTCMDOK = new QToolButton(bottom);
+    BTCMDOK->setObjectName(QStringLiteral("BTCMDOK"));
+    BTCMDOK->setText(confirmText);
+    BDCMDNOT = new QToolButton(bottom);
+    BDCMDNOT->setObjectName(QStringLiteral("BDCMDNOT"));
+    BDCMDNOT->setText(cancelText);
+    for (QToolButton* button : {BTCMDOK, BDCMDNOT}) {
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(BTCMDOK, &QToolButton::clicked, this, [this] { runGuarded([this] { BTCMDOK1Click(); }); });
+    connect(BDCMDNOT, &QToolButton::clicked, this, [this] { BDCMDNOTClick(); });
+    return bottom;
+}
+
 QWidget* SearchDialog::buildSearchPanel()
 {
     auto* panel = new QWidget(this);

@@ -87,6 +87,8 @@ protected:
 
     // The top panel with the search controls and record buttons; the subclass places it and the grid.
     QWidget* buildSearchPanel();
+    // The white bottom panel bsSkinPanel2 holding BTCMDOK and BDCMDNOT; the subclass lays them out in it.
+    QWidget* buildCommandPanel(const QString& confirmText, const QString& cancelText);
     void addChooserColumn(const QString& title, const QString& name, bool isText);
     void restoreChoices();
     void finishAsConfirmed();
