@@ -178,7 +178,7 @@ void TFormOrvane::createData()
     CDS_SaleMaster->setProvider(
         std::make_shared<PacketedBillList>(std::make_shared<BillListProvider>(*SQLConnection1), m_storedHere));
     CDS_SaleMaster->setPacketRecords(kBillListPacket);
-    CDS_SaleMaster->setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
+    CDS_SaleMaster->setCommandText(kBillListStatement);
 
     CDS_SaleSub = new data::Dataset(QStringLiteral("CDS_SaleSub"), this);
     CDS_SaleSub->setFieldDefs(lineFieldDefs());

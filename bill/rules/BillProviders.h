@@ -29,6 +29,9 @@ private:
     QString m_number;
 };
 
+// The bill list's statement, as the window's layout holds it.
+inline const QString kBillListStatement = QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID");
+
 // The bill list: reads through the layout's statement. The save and the delete have written every change already,
 // so applying the cached changes (after a delete) only settles the list's cache and never writes a header twice.
 class BillListProvider : public data::Provider {

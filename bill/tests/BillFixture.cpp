@@ -28,7 +28,7 @@ BillFixture::BillFixture()
 
     master.setFieldDefs(bill::masterFieldDefs());
     master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-    master.setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
+    master.setCommandText(bill::kBillListStatement);
     lines.setFieldDefs(bill::lineFieldDefs());
     linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
     lines.setProvider(linesProvider);

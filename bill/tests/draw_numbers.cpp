@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         data::Dataset lines(QStringLiteral("CDS_SaleSub"));
         master.setFieldDefs(bill::masterFieldDefs());
         master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-        master.setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
+        master.setCommandText(bill::kBillListStatement);
         lines.setFieldDefs(bill::lineFieldDefs());
         auto linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
         lines.setProvider(linesProvider);

@@ -72,7 +72,7 @@ SearchFixture::SearchFixture()
 
     master.setFieldDefs(bill::masterFieldDefs());
     master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-    master.setCommandText(QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID"));
+    master.setCommandText(bill::kBillListStatement);
     lines.setFieldDefs(bill::lineFieldDefs());
     linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
     lines.setProvider(linesProvider);
