@@ -332,19 +332,23 @@ TEST_F(StoreTest, SecondWriterOfARowGetsAnUpdateConflict)
         }
         finished = true;
     });
-    // Commit only once the second writer is known to wait on the row (a fresh monitoring snapshot each time).
+    // Commit only once the second writer is known to wait on the row (a fresh monitoring snapshot each time). A
+    // statement shows as active from its start, before it reaches the row lock; one that stays active across
+    // many snapshots is blocked on the lock, since the update itself takes microseconds.
     Connection monitor(QStringLiteral("monitor"), Connection::Role::Writing);
     const data::ConnectionParams params = db.params();
     monitor.setParamsSource([params] { return params; });
-    bool waiting = false;
-    for (int i = 0; i < 2000 && !waiting && !finished; ++i) {
-        waiting = scalar(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
-                                                 "and MON$SQL_TEXT containing 'QTY = 2'"))
-                      .toInt()
-                  > 0;
-        if (!waiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    constexpr int kActiveSnapshots = 10;
+    int active = 0;
+    for (int i = 0; i < 2000 && active < kActiveSnapshots && !finished; ++i) {
+        const bool running = scalar(monitor, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                                            "and MON$SQL_TEXT containing 'QTY = 2'"))
+                                 .toInt()
+                             > 0;
+        active = running ? active + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const bool waiting = active >= kActiveSnapshots;
     writer.commit();
     second.join();
     ASSERT_TRUE(waiting);
