@@ -143,8 +143,9 @@ private:
     HeaderRules& header() { return m_wiring->header(); }
     LineRules& lineRules() { return *m_wiring->lineRules(); }
 
+    // In the order they must go: the look-ups, then the wiring, then the messages seam its rules talk through.
     std::unique_ptr<ForwardingMessages> m_messages;
-    // Owns the connections, statements, lists and rules above (the lists are the window's children).
+    // Owns the connections, statements and rules; its lists and data sources are children of the window.
     std::unique_ptr<BillWiring> m_wiring;
     std::unique_ptr<search::BillLookups> m_lookups;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
