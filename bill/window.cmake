@@ -6,7 +6,7 @@ add_library(orvane_bill STATIC
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
 )
 target_include_directories(orvane_bill PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(orvane_bill PUBLIC orvane_bill_rules orvane_frame orvane_data Qt6::Widgets)
+target_link_libraries(orvane_bill PUBLIC orvane_bill_wiring orvane_bill_rules orvane_frame orvane_data Qt6::Widgets)
 # The look-ups and their search dialogs.
 target_link_libraries(orvane_bill PRIVATE orvane_search)
 foreach(part orvane_bill_lines orvane_bill_linegrid)

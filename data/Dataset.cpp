@@ -256,6 +256,29 @@ void Dataset::Impl::startCursor(std::unique_ptr<RowCursor> c, const QList<FieldD
     cursor = std::move(c);
 }
 
+void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
+{
+    const QList<FieldDef> columns = c->columns();
+    startCursor(std::move(c), columns);
+    try {
+        fetchRows(packet);
+    } catch (...) {
+        // A row that cannot be read leaves the list closed, not half open.
+        cursor.reset();
+        rows.clear();
+        removeDynamicFields();
+        throw;
+    }
+    cur = rows.empty() ? -1 : 0;
+    bof = true;
+    eof = rows.empty();
+    setState(DatasetState::Browse);
+    notifyRows();
+    notifyData(nullptr);
+    fire(q->afterOpen);
+    fire(q->afterScroll);
+}
+
 int Dataset::Impl::fetchRows(int count)
 {
     if (!cursor)
@@ -493,41 +516,14 @@ void Dataset::open()
     d->fire(beforeOpen);
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    std::unique_ptr<RowCursor> c = d->provider->open(d->commandText);
-    const QList<FieldDef> columns = c->columns();
-    d->startCursor(std::move(c), columns);
-    try {
-        d->fetchRows(d->packetRecords);
-    } catch (...) {
-        d->cursor.reset();
-        d->rows.clear();
-        d->removeDynamicFields();
-        throw;
-    }
-    d->cur = d->rows.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
-    d->setState(DatasetState::Browse);
-    d->notifyRows();
-    d->notifyData(nullptr);
-    d->fire(afterOpen);
-    d->fire(afterScroll);
+    d->openOn(d->provider->open(d->commandText), d->packetRecords);
 }
 
 void Dataset::openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows)
 {
     close();
     d->fire(beforeOpen);
-    d->startCursor(std::make_unique<MemoryCursor>(columns, rows), columns);
-    d->fetchRows(0);
-    d->cur = d->rows.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
-    d->setState(DatasetState::Browse);
-    d->notifyRows();
-    d->notifyData(nullptr);
-    d->fire(afterOpen);
-    d->fire(afterScroll);
+    d->openOn(std::make_unique<MemoryCursor>(columns, rows), 0);
 }
 
 void Dataset::copyRowsFrom(const Dataset& other)

@@ -75,6 +75,8 @@ struct Dataset::Impl {
     void recalcBuffer();
 
     void startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns);
+    // Reads the first packet (packet <= 0: every row) and ends an open: browse state, first row, afterOpen, afterScroll.
+    void openOn(std::unique_ptr<RowCursor> c, int packet);
     int fetchRows(int count);   // count <= 0: every remaining row; returns rows added
     void ensureRows(int count); // fetches until `count` rows are held or the cursor ends
     QVariant normalized(const Field& f, const QVariant& v) const;
