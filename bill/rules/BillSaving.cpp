@@ -153,6 +153,15 @@ void BillSaving::attach()
     master.afterCancel = [this](data::Dataset& d) { CDS_SaleMasterAfterCancel(d); };
 }
 
+void BillSaving::reconnectAfterLoss()
+{
+    m_view.setBusy(false);
+    // Any failure here (the server is still down) is the one the user sees; the next F8 tries again.
+    m_context.writing->reconnect();
+    m_context.reading->reconnect();
+    refuse(texts::kConnectionLost);
+}
+
 void BillSaving::refuse(const QString& message)
 {
     m_context.messages->warning(message);
@@ -201,8 +210,25 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
     if (text(master, "SALES_ID").isEmpty())
         set(master, "SALES_ID", m_context.host.userId);
     set(master, "BILL_DATE", billDateText(billDate));
-    if (master.state() == data::DatasetState::Insert)
-        set(master, "MASTERBILLID", m_numbering.drawNumber(text(master, "BILL_DATE")));
+    try {
+        numberAndSave(master);
+    } catch (const data::DbError& e) {
+        if (!e.isConnectionLost())
+            throw;
+        reconnectAfterLoss();
+    }
+}
+
+void BillSaving::numberAndSave(data::Dataset& master)
+{
+    if (master.state() == data::DatasetState::Insert) {
+        const QString date = text(master, "BILL_DATE");
+        if (m_pendingNumber.isEmpty() || m_pendingDate != date) {
+            m_pendingNumber = m_numbering.drawNumber(date);
+            m_pendingDate = date;
+        }
+        set(master, "MASTERBILLID", m_pendingNumber);
+    }
 
     repostLines(master);
 
@@ -319,6 +345,7 @@ void BillSaving::insertLine(int row, const QString& billDate, const QString& acc
 
 void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)
 {
+    m_pendingNumber.clear();
     // The lines just written become the list's base, so a later cancel goes back to what is stored.
     m_context.lines->applyUpdates();
     m_view.setTerminalReadEnabled(false);
@@ -351,6 +378,7 @@ void BillSaving::CDS_SaleMasterAfterDelete(data::Dataset& master)
 
 void BillSaving::CDS_SaleMasterAfterCancel(data::Dataset&)
 {
+    m_pendingNumber.clear();
     m_context.lines->cancelUpdates();
     m_view.setTerminalReadEnabled(false);
 }
