@@ -48,6 +48,10 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ra
         if (m_statement->hasCursor()) {
             m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
                                              m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
+            // Over a network the first fetch is where a dead connection shows: read the first row here, where the
+            // statement may still run again.
+            if (mode == Mode::Open)
+                m_first = fetch();
             if (mode == Mode::Execute) {
                 m_pending = fetch();
                 close();
@@ -86,6 +90,11 @@ FbCursor::~FbCursor()
 
 std::optional<QVector<QVariant>> FbCursor::fetch()
 {
+    if (m_first) {
+        std::optional<QVector<QVariant>> row = std::move(*m_first);
+        m_first.reset();
+        return row;
+    }
     if (!m_resultSet) {
         // An executed statement hands out its one row once, then nothing.
         std::optional<QVector<QVariant>> row;

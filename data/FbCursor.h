@@ -51,6 +51,7 @@ private:
     Firebird::ITransaction* m_transaction = nullptr;
     bool m_ownsTransaction = false;
     bool m_wasSelect = false;
+    std::optional<std::optional<QVector<QVariant>>> m_first;   // an opened result's first row (or its end), read ahead
     std::optional<QVector<QVariant>> m_pending;   // a row produced by execute, handed out by the first fetch
     int m_rowsAffected = 0;
     QStringList m_columnNames;
