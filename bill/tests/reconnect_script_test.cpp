@@ -1,5 +1,11 @@
 // A bill typed while the database server is stopped and started again: through the real window, on a loopback
-// server that the test restarts while the host is held still.
+// server that the test restarts while the host is held still, and through the window's wiring alone.
+#include "BillFixture.h"
+#include "bill/Texts.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Errors.h"
+#include "data/SqlProvider.h"
 #include "support/HostFolder.h"
 #include "support/HostRun.h"
 
@@ -257,4 +263,83 @@ TEST_F(ServerInstallation, LookUpsGoOnAfterARestart)
           << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"大安商行"}})");
     const hosttest::HostRun r = runRestartingServer(server, steps, restartAfter);
     EXPECT_EQ(r.exitCode, 0) << hosttest::outputOf(r);
+}
+
+// The save itself is the first to meet the restarted server (a stored bill edited: nothing else runs before its
+// transaction): the user is told, the bill stays as typed, and the next post stores it whole over the stored one.
+TEST(ServerRestart, SaveThatMeetsTheRestartSaysSoAndTheNextPostStoresTheBill)
+{
+    LoopbackServer server;
+    ASSERT_NE(server.port(), 0);
+    ASSERT_TRUE(server.run(QStringLiteral("start"))) << server.errors().toStdString();
+    qputenv("ORVANE_TEST_SERVER", QStringLiteral("localhost/%1").arg(server.port()).toUtf8());
+    qputenv("ORVANE_SERVER_PASSWORD", server.password().toUtf8());
+    billtest::BillFixture f;
+    qunsetenv("ORVANE_TEST_SERVER");
+
+    f.newBillWithLine();
+    f.master.post();
+    const QString number = f.master.fieldByName(QStringLiteral("MASTERBILLID")).asString();
+    f.master.edit();
+    f.master.fieldByName(QStringLiteral("NOTE")).setValue(QStringLiteral("typed across the restart"));
+
+    ASSERT_TRUE(server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start")))
+        << server.errors().toStdString();
+    f.messages.shown.clear();
+    EXPECT_THROW(f.master.post(), data::Abort);
+    EXPECT_EQ(f.messages.shown, QStringList{QStringLiteral("warning:") + bill::texts::kConnectionLost});
+    EXPECT_TRUE(f.master.isEditing());
+    EXPECT_EQ(f.master.fieldByName(QStringLiteral("NOTE")).asString(), QStringLiteral("typed across the restart"));
+
+    f.messages.shown.clear();
+    ASSERT_NO_THROW(f.master.post()) << f.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(f.scalar(QStringLiteral("SELECT NOTE FROM ADMINISTER_MASTER WHERE MASTERBILLID = '%1'").arg(number))
+                  .toString(),
+              QStringLiteral("typed across the restart"));
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_SUB WHERE MASTERBILLID = '%1'").arg(number)),
+              1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER")), 1);
+}
+
+// A list read in packets whose cursor dies with the server keeps the rows it has read and does not crash; opened
+// again it reads every row, through statements prepared afresh on a new attachment.
+TEST(ServerRestart, ListWhoseCursorDiedKeepsItsRowsAndReadsAgainWhenOpened)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.run(QStringLiteral("start"))) << server.errors().toStdString();
+    qputenv("ORVANE_TEST_SERVER", QStringLiteral("localhost/%1").arg(server.port()).toUtf8());
+    qputenv("ORVANE_SERVER_PASSWORD", server.password().toUtf8());
+    testsupport::TestDatabase db;
+    qunsetenv("ORVANE_TEST_SERVER");
+    QString rows;
+    for (int i = 1; i <= 10; ++i)
+        rows += QStringLiteral("INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('E%1', 'n%1')\n;\n")
+                    .arg(i, 2, 10, QLatin1Char('0'));
+    db.execute(rows);
+
+    data::Connection reading(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    reading.setParamsSource([params = db.params()] { return params; });
+    data::Dataset list(QStringLiteral("CDS_Emp"));
+    list.setProvider(std::make_shared<data::SqlProvider>(reading));
+    list.setCommandText(QStringLiteral("select EMPLOYEE_ID, EMPLOYEE_NAME from EMPLOYEE order by EMPLOYEE_ID"));
+    list.setPacketRecords(3);
+    list.open();
+    ASSERT_EQ(list.recordCount(), 3);
+
+    ASSERT_TRUE(server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start")))
+        << server.errors().toStdString();
+    try {
+        list.fetchAll();
+    } catch (const data::DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    ASSERT_GE(list.recordCount(), 3);
+    list.first();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("EMPLOYEE_ID")).asString(), QStringLiteral("E01"));
+    EXPECT_FALSE(list.canFetchMore());
+
+    list.close();
+    list.setPacketRecords(0);
+    list.open();
+    EXPECT_EQ(list.recordCount(), 10);
 }
