@@ -72,7 +72,16 @@ void Connection::Impl::open()
     if (attachment) {
         if (lossSeen == lossesByDatabase().value(database))
             return;
-        close();   // a sibling connection found the server gone: this attachment went with it
+        // A sibling connection found the server gone: this attachment went with it. A transaction still open on it
+        // is lost, and the statements meant for it must not go on outside it.
+        const bool inExplicit = explicitTransaction != nullptr;
+        close();
+        if (inExplicit) {
+            DbError lost(QStringLiteral("The connection to the database was lost; the transaction was rolled back"),
+                         0, QStringLiteral("connect %1").arg(database));
+            lost.setConnectionLost(true);
+            throw lost;
+        }
     }
     const ConnectionParams configured = paramsSource ? paramsSource() : ConnectionParams{};
     dialect = configured.dialect > 0 ? configured.dialect : 3;

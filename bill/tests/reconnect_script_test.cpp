@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
+#include "data/Query.h"
 #include "data/SqlProvider.h"
 #include "support/HostFolder.h"
 #include "support/HostRun.h"
@@ -342,4 +343,53 @@ TEST(ServerRestart, ListWhoseCursorDiedKeepsItsRowsAndReadsAgainWhenOpened)
     list.setPacketRecords(0);
     list.open();
     EXPECT_EQ(list.recordCount(), 10);
+}
+
+// The reading connection finds the server gone while the writing one is inside a transaction: the writing
+// connection's next statement reports the loss instead of running on outside the transaction, and nothing of the
+// transaction is stored.
+TEST(ServerRestart, TransactionLostWithItsServerLetsNoLaterStatementRunOutsideIt)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.run(QStringLiteral("start"))) << server.errors().toStdString();
+    qputenv("ORVANE_TEST_SERVER", QStringLiteral("localhost/%1").arg(server.port()).toUtf8());
+    qputenv("ORVANE_SERVER_PASSWORD", server.password().toUtf8());
+    testsupport::TestDatabase db;
+    qunsetenv("ORVANE_TEST_SERVER");
+    const auto params = [p = db.params()] { return p; };
+    data::Connection reading(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    data::Connection writing(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
+    reading.setParamsSource(params);
+    writing.setParamsSource(params);
+    data::Query read(reading, QStringLiteral("SQLQuery1"));
+    data::Query write(writing, QStringLiteral("SQL_Sub"));
+    const QString insert = QStringLiteral("INSERT INTO EMPLOYEE (EMPLOYEE_ID) VALUES (:ID)");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS N FROM EMPLOYEE");
+    read.setSql(count);
+    read.open();
+    read.close();
+
+    writing.startTransaction();
+    write.setSql(insert);
+    write.setParam(QStringLiteral("ID"), QStringLiteral("E1"));
+    write.execute();
+    ASSERT_TRUE(server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start")))
+        << server.errors().toStdString();
+    read.setSql(count);
+    read.open();   // runs again on a new attachment
+    EXPECT_EQ(read.asInteger(QStringLiteral("N")), 0);
+    read.close();
+
+    write.setSql(insert);
+    write.setParam(QStringLiteral("ID"), QStringLiteral("E2"));
+    try {
+        write.execute();
+        ADD_FAILURE() << "the statement ran outside its lost transaction";
+    } catch (const data::DbError& e) {
+        EXPECT_TRUE(e.isConnectionLost()) << e.what();
+    }
+    EXPECT_FALSE(writing.inTransaction());
+    read.setSql(count);
+    read.open();
+    EXPECT_EQ(read.asInteger(QStringLiteral("N")), 0);
 }
