@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <memory>
+#include <utility>
 
 namespace bill {
 
@@ -155,7 +157,13 @@ void TFormOrvane::closeLists()
 void TFormOrvane::createData()
 {
     // Both connections read the host's entry anew at every connect.
-    const auto params = [] { return data::loadConnectionParams(data::connectionFilePath()); };
+    // A password the file cannot keep secret is not used; the user is told once why.
+    const auto params = [this, warned = std::make_shared<bool>(false)] {
+        data::ConnectionParams entry = data::loadConnectionParams(data::connectionFilePath());
+        if (!entry.warning.isEmpty() && !std::exchange(*warned, true))
+            messages().warning(entry.warning);
+        return entry;
+    };
     m_reading = std::make_unique<data::Connection>(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
     m_writing = std::make_unique<data::Connection>(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
     SQLConnection1 = m_reading.get();
@@ -235,6 +243,7 @@ void TFormOrvane::attachRules()
     m_lineRules->attach();
     m_lineRules->setCodeType(CodeType::Any);
     connectLineRules(*bsSkinDBGrid1, *m_lineRules);
+    guardRecordChanges();
 }
 
 void TFormOrvane::attachLookups()
