@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <memory>
+#include <utility>
 
 namespace bill {
 
@@ -76,9 +78,17 @@ void TFormOrvane::closeLists()
 void TFormOrvane::createData()
 {
     // Both connections read the host's entry anew at every connect.
-    const auto params = [] { return data::loadConnectionParams(data::connectionFilePath()); };
+    // A password the file cannot keep secret is not used; the user is told once why.
+    const auto params = [this, warned = std::make_shared<bool>(false)] {
+        data::ConnectionParams entry = data::loadConnectionParams(data::connectionFilePath());
+        if (!entry.warning.isEmpty() && !std::exchange(*warned, true))
+            messages().warning(entry.warning);
+        return entry;
+    };
     m_wiring = std::make_unique<BillWiring>(params, *m_messages, *this, BillWiring::Rules::All, this);
     DataSource1->setDataset(m_wiring->CDS_SaleMaster);
+    // After the rules: the rights checks run before them.
+    guardRecordChanges();
 }
 
 void TFormOrvane::attachRules()

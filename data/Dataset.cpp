@@ -452,7 +452,18 @@ Field& Dataset::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(objectName(), name));
+    const QString owner = d->origin.isEmpty() ? objectName() : d->origin;
+    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(owner, name));
+}
+
+void Dataset::setOrigin(const QString& file)
+{
+    d->origin = file;
+}
+
+QString Dataset::origin() const
+{
+    return d->origin;
 }
 
 QStringList Dataset::fieldNames() const

@@ -24,6 +24,7 @@ struct Dataset::Impl {
 
     std::shared_ptr<Provider> provider;
     QString commandText;
+    QString origin;   // the file loaded into the dataset, if any
     int packetRecords = -1;
     std::unique_ptr<RowCursor> cursor;   // kept while more rows may come
     QVector<int> columnOfField;          // cursor column of each field, -1 for none

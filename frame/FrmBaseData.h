@@ -54,6 +54,11 @@ public:
     // The command guard: "權限不足...!" and data::Abort unless the right's value is 1.
     void checkRight(const QString& column);
 
+    // Every change of DataSource1's records checks its right, not only the command buttons: typing into a browsed
+    // record (edit) or into an empty list (insert) goes through the same check as F7 and F5. Call once the
+    // window's own rules hang on the dataset; the checks run before them.
+    void guardRecordChanges();
+
     // Runs an action of the user inside the guard of this window (see frame/Guard.h).
     template <class Action>
     bool runGuarded(Action&& action);

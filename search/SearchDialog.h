@@ -59,7 +59,7 @@ public:
     QLabel* Label1;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;   // hidden: the column name of each ComboBox1 entry
-    QGroupBox* RadioGroup1;
+    QGroupBox* RadioGroup1 = nullptr;
     QLineEdit* Edit1;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
@@ -129,6 +129,7 @@ private:
     bool m_confirmed = false;
     bool m_activated = false;
     bool m_closed = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace search
