@@ -23,10 +23,6 @@ class Dataset;
 class Query;
 }
 
-namespace search {
-class BillLookups;
-}
-
 namespace frame {
 class DbComboBox;
 class DbDateEdit;
@@ -41,6 +37,7 @@ class DbRadioGroup;
 namespace bill {
 
 class BillLinesProvider;
+class BillLookups;
 class BillNumbering;
 class BillSaving;
 class HeaderRules;
@@ -154,7 +151,7 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
-    search::BillLookups& lookups();
+    BillLookups& lookups();
     void openLists();
     void readWarehouses();
     void applyDisplayFormats();
@@ -174,7 +171,7 @@ private:
     std::unique_ptr<HeaderRules> m_header;
     std::unique_ptr<BillSaving> m_saving;
     std::unique_ptr<LineRules> m_lineRules;
-    std::unique_ptr<search::BillLookups> m_lookups;
+    std::unique_ptr<BillLookups> m_lookups;
     // Bills this window stored while the bill list was still being fetched (see startup.cpp).
     std::shared_ptr<QSet<QString>> m_storedHere;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid

@@ -1,6 +1,7 @@
 // The bill window's start: connections, statements and lists, the rules, and the creation handler's settings.
 #include "bill/FrmOrvane.h"
 
+#include "bill/BillLookups.h"
 #include "bill/MasterFields.h"
 #include "bill/Texts.h"
 #include "bill/lines/LineGrid.h"
@@ -21,7 +22,6 @@
 #include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbEditButton.h"
 #include "frame/controls/DbLookupCombo.h"
-#include "search/BillLookups.h"
 
 #include <QAction>
 #include <QDir>
@@ -239,7 +239,7 @@ void TFormOrvane::attachRules()
 
 void TFormOrvane::attachLookups()
 {
-    m_lookups = std::make_unique<search::BillLookups>(this, m_context, *DS_Search, *CDS_PROJ);
+    m_lookups = std::make_unique<BillLookups>(this, m_context, *DS_Search, *CDS_PROJ);
 
     const auto stored = CDS_SaleMaster->afterPost;
     CDS_SaleMaster->afterPost = [stored, storedHere = m_storedHere](data::Dataset& list) {
@@ -268,7 +268,7 @@ void TFormOrvane::attachLookups()
         connect(item, &QAction::triggered, this, [this] { runGuarded([this] { MenuItem2Click(); }); });
 }
 
-search::BillLookups& TFormOrvane::lookups()
+BillLookups& TFormOrvane::lookups()
 {
     // Search.ini lies beside the window's other settings files, wherever those are read from now.
     m_lookups->setHostFolder(hostFolder());

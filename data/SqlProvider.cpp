@@ -17,8 +17,8 @@ constexpr const char* kRecordChanged = "Record not found or changed by another u
 
 class SqlRowCursor : public RowCursor {
 public:
-    SqlRowCursor(Connection::Impl& connection, const QString& text)
-        : m_cursor(connection, text, {}, FbCursor::Mode::Open) {}
+    SqlRowCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params)
+        : m_cursor(connection, text, params, FbCursor::Mode::Open) {}
     QList<FieldDef> columns() const override { return m_cursor.fieldDefs(); }
     std::optional<QVector<QVariant>> fetch() override { return m_cursor.fetch(); }
 
@@ -77,7 +77,7 @@ SqlProvider::SqlProvider(Connection& connection, const QString& updateTable, con
 
 std::unique_ptr<RowCursor> SqlProvider::open(const QString& commandText)
 {
-    return std::make_unique<SqlRowCursor>(*m_connection.impl(), commandText);
+    return std::make_unique<SqlRowCursor>(implOf(m_connection), commandText, m_params);
 }
 
 void SqlProvider::apply(const QList<RowChange>& changes)
@@ -90,7 +90,7 @@ void SqlProvider::apply(const QList<RowChange>& changes)
     for (const QString& key : m_keys)
         requireIdentifier(key);
 
-    Connection::Impl& c = *m_connection.impl();
+    Connection::Impl& c = implOf(m_connection);
     ApplyTransaction transaction(c);
     for (const RowChange& change : changes) {
         for (const QString& name : change.fieldNames)
