@@ -6,6 +6,7 @@
 #include "FbConnection.h"
 #include "FbCursor.h"
 #include "Field.h"
+#include "Transaction.h"
 
 #include <QRegularExpression>
 
@@ -36,38 +37,6 @@ void requireIdentifier(const QString& name)
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-// Runs the changes in one transaction: the writing connection's explicit one when it has one open (its owner
-// commits), else a short one committed here, or rolled back when any change fails.
-class ApplyTransaction {
-public:
-    explicit ApplyTransaction(Connection::Impl& c) : m_c(c)
-    {
-        c.open();
-        if (c.explicitTransaction)
-            return;
-        c.explicitTransaction = c.begin(Connection::Impl::TransactionKind::ReadWrite);
-        m_owned = true;
-    }
-    ~ApplyTransaction()
-    {
-        if (!m_owned)
-            return;
-        m_c.abandonCursors(m_c.explicitTransaction);
-        Connection::Impl::rollbackQuietly(m_c.explicitTransaction);
-    }
-    void commit()
-    {
-        if (!m_owned)
-            return;
-        m_owned = false;
-        Connection::Impl::commitOwned(m_c.explicitTransaction, QStringLiteral("commit"));
-    }
-
-private:
-    Connection::Impl& m_c;
-    bool m_owned = false;
-};
-
 } // namespace
 
 SqlProvider::SqlProvider(Connection& connection, const QString& updateTable, const QStringList& keyFields)
@@ -90,8 +59,10 @@ void SqlProvider::apply(const QList<RowChange>& changes)
     for (const QString& key : m_keys)
         requireIdentifier(key);
 
+    // One transaction for all the changes: the connection's explicit one when it has one open (its owner commits),
+    // else one of its own, committed here or rolled back when any change fails.
+    Transaction transaction(m_connection, Transaction::Start::UnlessOpen);
     Connection::Impl& c = implOf(m_connection);
-    ApplyTransaction transaction(c);
     for (const RowChange& change : changes) {
         for (const QString& name : change.fieldNames)
             requireIdentifier(name);
