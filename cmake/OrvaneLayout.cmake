@@ -33,6 +33,11 @@ function(orvane_short_spelling target folder)
 endfunction()
 
 function(_orvane_targets_below dir out)
+  # It would put every source folder on its own targets' include paths, out of sight of the check below.
+  get_directory_property(current_dir DIRECTORY ${dir} DEFINITION CMAKE_INCLUDE_CURRENT_DIR)
+  if(current_dir)
+    message(FATAL_ERROR "${dir} sets CMAKE_INCLUDE_CURRENT_DIR: headers reach other targets only through the links")
+  endif()
   get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub IN LISTS subdirs)
