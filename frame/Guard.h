@@ -11,8 +11,9 @@
 
 namespace frame {
 
-// A fault reached the guard at `where` (the guarded call): logged with that place, and shown as an internal error
-// so that it is never taken for a refusal. what: the exception's text, nullptr when it carries none.
+// A fault reached the guard at `where` (the guarded call): logged with that place and the exception's type, and
+// shown as an internal error so that it is never taken for a refusal. what: the exception's text, nullptr when it
+// carries none. Called from the handler that caught it.
 void reportFault(Messages& messages, const char* what, const std::source_location& where);
 
 // Runs the action; returns true when it ran to its end. data::Abort ends it silently (the rule that refused has

@@ -74,12 +74,14 @@ TEST_F(GuardTest, AFaultIsShownAsAnInternalErrorAndLoggedWhereItHappened)
         const char* name;
         std::function<void()> action;
         const char* what;
+        const char* type;
     };
     const std::vector<Case> cases = {
         {"a logic error", [] { throw std::logic_error("line index out of step with the grid"); },
-         "line index out of step with the grid"},
-        {"a standard library check", [] { (void)std::vector<int>(2).at(5); }, "vector::_M_range_check"},
-        {"not a standard exception", [] { throw 42; }, "unknown exception"},
+         "line index out of step with the grid", "std::logic_error"},
+        {"a standard library check", [] { (void)std::vector<int>(2).at(5); }, "vector::_M_range_check",
+         "std::out_of_range"},
+        {"not a standard exception", [] { throw 42; }, "unknown exception", "int"},
     };
     for (const Case& c : cases) {
         messages.log.clear();
@@ -99,6 +101,7 @@ TEST_F(GuardTest, AFaultIsShownAsAnInternalErrorAndLoggedWhereItHappened)
         const QString logged = g_log.first();
         EXPECT_TRUE(logged.startsWith(QStringLiteral("orvane.fault: Internal error in "))) << qPrintable(logged);
         EXPECT_TRUE(logged.contains(place)) << qPrintable(logged);
+        EXPECT_TRUE(logged.contains(QStringLiteral("): %1: ").arg(QLatin1String(c.type)))) << qPrintable(logged);
         EXPECT_TRUE(logged.contains(QString::fromUtf8(c.what))) << qPrintable(logged);
     }
 }
