@@ -16,8 +16,8 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-namespace search {
-class BillLookups;
+namespace data {
+class Dataset;
 }
 
 namespace frame {
@@ -33,6 +33,7 @@ class DbRadioGroup;
 
 namespace bill {
 
+class BillLookups;
 class HeaderRules;
 class LineGrid;
 class LineRules;
@@ -131,7 +132,7 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
-    search::BillLookups& lookups();
+    BillLookups& lookups();
     void readWarehouses();
     void applyDisplayFormats();
     // Enter moves on, Esc moves back (the header's edits and combos, and the window itself).
@@ -147,7 +148,7 @@ private:
     std::unique_ptr<ForwardingMessages> m_messages;
     // Owns the connections, statements and rules; its lists and data sources are children of the window.
     std::unique_ptr<BillWiring> m_wiring;
-    std::unique_ptr<search::BillLookups> m_lookups;
+    std::unique_ptr<BillLookups> m_lookups;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
     QList<QWidget*> m_navigation;
     bool m_busy = false;

@@ -2,6 +2,7 @@
 // settings.
 #include "bill/FrmOrvane.h"
 
+#include "bill/BillLookups.h"
 #include "bill/BillWiring.h"
 #include "bill/Texts.h"
 #include "bill/lines/LineGrid.h"
@@ -15,7 +16,6 @@
 #include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbEditButton.h"
 #include "frame/controls/DbLookupCombo.h"
-#include "search/BillLookups.h"
 
 #include <QAction>
 #include <QDir>
@@ -98,8 +98,8 @@ void TFormOrvane::attachRules()
 
 void TFormOrvane::attachLookups()
 {
-    m_lookups = std::make_unique<search::BillLookups>(this, context(), *m_wiring->DS_Search,
-                                                      *m_wiring->CDS_PROJ);
+    m_lookups = std::make_unique<BillLookups>(this, context(), *m_wiring->DS_Search,
+                                              *m_wiring->CDS_PROJ);
 
     // The search menu's items search without the rights check of "查詢F1".
     connect(N12, &QAction::triggered, this, [this] { runGuarded([this] { N12Click(); }); });
@@ -120,7 +120,7 @@ void TFormOrvane::attachLookups()
         connect(item, &QAction::triggered, this, [this] { runGuarded([this] { MenuItem2Click(); }); });
 }
 
-search::BillLookups& TFormOrvane::lookups()
+BillLookups& TFormOrvane::lookups()
 {
     // Search.ini lies beside the window's other settings files, wherever those are read from now.
     m_lookups->setHostFolder(hostFolder());

@@ -101,6 +101,9 @@ public:
     void deleteRecord();   // beforeDelete (an inserted row being edited is just cancelled); remove; afterDelete
     void cancelUpdates();  // forgets every cached change: rows as read at open
     void applyUpdates(int maxErrors = 0);  // hands cached changes to the provider; on success they become the base
+    // For changes the caller has written with statements of its own (the bill's save and delete): they become the
+    // base as after applyUpdates, and nothing reaches the provider.
+    void markChangesWritten();
     int changeCount() const;
 
     // --- Aggregates ----------------------------------------------------------------------------------

@@ -85,6 +85,8 @@ struct Dataset::Impl {
     QVector<QVariant> emptyValues() const { return QVector<QVariant>(int(fields.size())); }
 
     void settle();
+    // The rows as held become the base of the cached changes (after they were written).
+    void takeAsBase();
     void moveTo(int row, bool atBof, bool atEof);   // beforeScroll, move and end flags, scrolled, afterScroll
     void hitEnd(bool atBof, bool atEof);
     void startNewRecord(int at, int returnTo);      // append/insert: the new row at `at`, onNewRecord, afterInsert             // a move that stopped at an end

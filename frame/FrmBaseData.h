@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 class QAbstractButton;
 class QAction;
@@ -59,9 +60,10 @@ public:
     // window's own rules hang on the dataset; the checks run before them.
     void guardRecordChanges();
 
-    // Runs an action of the user inside the guard of this window (see frame/Guard.h).
+    // Runs an action of the user inside the guard of this window (see frame/Guard.h); a fault is reported with
+    // the place of the call.
     template <class Action>
-    bool runGuarded(Action&& action);
+    bool runGuarded(Action&& action, const std::source_location& where = std::source_location::current());
 
     // Components, named as the window's layout names them.
     DbNavButton* dbSBtnNew1;
@@ -139,7 +141,7 @@ private:
 #include "frame/Guard.h"
 
 template <class Action>
-bool frame::TFormBaseData::runGuarded(Action&& action)
+bool frame::TFormBaseData::runGuarded(Action&& action, const std::source_location& where)
 {
-    return guarded(messages(), std::forward<Action>(action));
+    return guarded(messages(), std::forward<Action>(action), where);
 }

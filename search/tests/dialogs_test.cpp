@@ -1,7 +1,7 @@
 // The search dialogs and the bill window's look-ups driven like a user, over a small demo-like database.
 #include "SearchFixture.h"
 
-#include "search/BillLookups.h"
+#include "bill/BillLookups.h"
 #include "search/Getdata.h"
 #include "search/GetdataMuti.h"
 #include "search/RememberedChoices.h"
@@ -28,7 +28,7 @@ using namespace searchtest;
 namespace {
 
 // Runs the user's steps once the modal dialog of a look-up is up.
-void whenShown(search::BillLookups& lookups, std::function<void(QWidget*)> steps)
+void whenShown(bill::BillLookups& lookups, std::function<void(QWidget*)> steps)
 {
     lookups.beforeShow = [steps](QWidget* dialog) {
         QTimer::singleShot(0, dialog, [steps, dialog] {
@@ -329,7 +329,7 @@ private slots:
     void billSearchJumpsToTheBill()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) {
             auto* dialog = static_cast<search::TFrmgetdata*>(w);
@@ -344,7 +344,7 @@ private slots:
     void lineSearchJumpsToTheBillHoldingTheLine()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         int listed = 0;
         whenShown(lookups, [&listed](QWidget* w) {
@@ -369,7 +369,7 @@ private slots:
         f->master.cancel();
 
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         whenShown(lookups, [](QWidget* w) {
@@ -386,7 +386,7 @@ private slots:
     void projectChosenWhileBrowsingIsRefused()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) { static_cast<search::TFrmgetdata*>(w)->BTCMDOK->click(); });
         QVERIFY_THROWS_EXCEPTION(data::DatasetError, lookups.searchProject());
@@ -396,7 +396,7 @@ private slots:
     void threeProductsBecomeThreeLinesInTheOrderChosen()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
@@ -419,7 +419,7 @@ private slots:
     void productsBySecondCodeAndTheOneAtTheCursor()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
@@ -437,7 +437,7 @@ private slots:
     void salesBarcodeOnABillWithoutLinesMakesItsFirstLine()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->context.params.prodCode = 1;   // the scheme that reads sales barcodes
         f->master.append();
@@ -453,7 +453,7 @@ private slots:
     void cancelledLookupChangesNothing()
     {
         QWidget window;   // owns the look-ups' lists, as the bill window does
-        search::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) {
             auto* dialog = static_cast<search::TFrmgetdata*>(w);
