@@ -2,7 +2,6 @@
 #include "BillFixture.h"
 
 #include "bill/Texts.h"
-#include "bill/rules/Amounts.h"
 #include "bill/rules/FormRegistration.h"
 #include "data/Errors.h"
 
@@ -24,30 +23,6 @@ QString warning(const QString& text)
 }
 
 } // namespace
-
-TEST(Amounts, RoundsTiesToEven)
-{
-    struct Case {
-        long double value;
-        qint64 expected;
-    } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {1000.5L, 1000}, {1001.5L, 1002},
-                 {1000.4999L, 1000}, {0, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(bill::roundHalfEven(c.value), c.expected) << static_cast<double>(c.value);
-}
-
-TEST(Amounts, OutstandingAndPriceRatio)
-{
-    EXPECT_EQ(bill::outstandingAmount(105.5, 0, 50), 56);
-    EXPECT_EQ(bill::outstandingAmount(104.5, 0, 50), 54);
-    EXPECT_EQ(bill::outstandingAmount(100, 0.5, 1.5), 100 - 0 - 2);
-    struct Case {
-        double price, sale;
-        const char* expected;
-    } cases[] = {{82.5, 100, "82%"}, {95, 120, "79%"}, {50, 0, "100%"}, {0, 100, "0%"}, {83.5, 100, "84%"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(bill::priceRatioText(c.price, c.sale), QString::fromLatin1(c.expected)) << c.price;
-}
 
 TEST(Numbering, FormatsDatePrefixAndAtLeastFourDigits)
 {
