@@ -1,7 +1,9 @@
 // The header rules over a real embedded database: numbering, defaults, validations, guard, copy, save, delete.
 #include "BillFixture.h"
 
+#include "bill/MasterFields.h"
 #include "bill/Texts.h"
+#include "bill/lines/LineRules.h"
 #include "bill/rules/FormRegistration.h"
 #include "data/Errors.h"
 
@@ -229,6 +231,8 @@ TEST(SettledBill, GuardRoundsHalfToEven)
         {1001.0, 1001.5, 0.0, 0.0, false},
         {1002.0, 1001.5, 0.0, 0.0, true},
         {56.0, 105.5, 0.0, 50.0, true},
+        {102.0, 101.5, 0.0, 0.5, true},    // 102 − 0 − 0, not Round(101.5 − 0.5)
+        {101.0, 101.5, 0.0, 0.5, false},
         {QVariant(), QVariant(), QVariant(), QVariant(), true},
         {10.0, QVariant(), QVariant(), QVariant(), false},
     };
@@ -251,6 +255,36 @@ TEST(SettledBill, GuardRoundsHalfToEven)
             EXPECT_EQ(f.messages.shown, QStringList{warning(texts::kBillSettled)});
         }
     }
+}
+
+TEST(Handles, AListWithoutAColumnFailsWhenTheRulesAreHungNotMidSave)
+{
+    BillFixture f;
+    const auto without = [](QList<data::FieldDef> defs, const char* column) {
+        defs.removeIf([&](const data::FieldDef& d) { return d.name == QLatin1String(column); });
+        return defs;
+    };
+    // Columns that only the save, only the line rules or every rule object reads.
+    for (const char* column : {"RECED_AMT", "TOTAL_TAX", "MASTERBILLID", "PROJ_ID"}) {
+        SCOPED_TRACE(column);
+        data::Dataset master(QStringLiteral("CDS_SaleMaster"));
+        master.setFieldDefs(without(bill::masterFieldDefs(), column));
+        bill::BillContext context = f.context;
+        context.master = &master;
+        bill::HeaderRules header(context, f.view, *f.numbering, *f.linesProvider);
+        EXPECT_THROW(header.attach(), data::DatasetError);
+        bill::BillSaving saving(context, f.view, *f.numbering, header, *f.sqlMaster, *f.sqlSub);
+        EXPECT_THROW(saving.attach(), data::DatasetError);
+        bill::LineRules lineRules(context);
+        EXPECT_THROW(lineRules.attach(), data::DatasetError);
+    }
+    // A line column that only the save writes.
+    data::Dataset lines(QStringLiteral("CDS_SaleSub"));
+    lines.setFieldDefs(without(bill::lineFieldDefs(), "ORDER_UNIT"));
+    bill::BillContext context = f.context;
+    context.lines = &lines;
+    bill::BillSaving saving(context, f.view, *f.numbering, *f.header, *f.sqlMaster, *f.sqlSub);
+    EXPECT_THROW(saving.attach(), data::DatasetError);
 }
 
 TEST(Save, NewBillStoredWithNumberAndEveryHeaderRule)
