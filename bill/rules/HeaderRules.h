@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
 
 namespace data {
 class Dataset;
@@ -17,6 +18,7 @@ namespace bill {
 class BillLinesProvider;
 class BillNumbering;
 class HeaderView;
+struct MasterFields;
 
 QString billDateText(const QDate& date);   // "YYYY/MM/DD"
 // True for an empty text or a real calendar date written "YYYY/MM/DD": a bill number and a counter row are built
@@ -26,8 +28,10 @@ bool isBillDateText(const QString& text);
 class HeaderRules {
 public:
     HeaderRules(BillContext& context, HeaderView& view, BillNumbering& numbering, BillLinesProvider& lines);
+    ~HeaderRules();
 
-    // Hangs the handlers below on the header list and its columns.
+    // Hangs the handlers below on the header list and its columns; throws data::DatasetError when the list lacks
+    // one of the header columns.
     void attach();
 
     void CDS_SaleMasterNewRecord(data::Dataset& master);
@@ -51,7 +55,6 @@ public:
     bool copyCurrentBill();
 
     bool headerOpened() const { return m_headerOpened; }
-    bool isCopying() const { return m_copying; }
 
     // Today's date for new bills; tests fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -64,8 +67,8 @@ private:
     HeaderView& m_view;
     BillNumbering& m_numbering;
     BillLinesProvider& m_lines;
+    std::unique_ptr<MasterFields> m_fields;   // built by attach()
     bool m_headerOpened = false;
-    bool m_copying = false;
 };
 
 } // namespace bill

@@ -439,7 +439,7 @@ private slots:
         QWidget window;   // owns the look-ups' lists, as the bill window does
         bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
-        f->context.params.prodCode = 1;   // the scheme that reads sales barcodes
+        f->context.params.prodCode = bill::ProdCode::BySalesBarcode;
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
         QVERIFY(f->lines.isEmpty());
