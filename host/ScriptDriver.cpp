@@ -76,17 +76,40 @@ void pressFocus(QWidget* widget)
         widget->setFocus(Qt::MouseFocusReason);
 }
 
+// The character the test library types by pressing its key; 0 for one typed as text. Printable ASCII has keys, and of
+// the control characters Backspace, Tab, Enter (also for a line feed) and Esc; the library maps no other control
+// character to its own key (it stops the program on most of them, and maps a few to unrelated keys).
+char keyOf(const QString& character)
+{
+    if (character.size() != 1)
+        return 0;
+    const char16_t c = character.at(0).unicode();
+    if (c >= 0x20 && c < 0x7f)
+        return char(c);
+    switch (c) {
+    case u'\b':
+    case u'\t':
+    case u'\r':
+    case u'\x1b':
+        return char(c);
+    case u'\n':
+        return '\r';
+    default:
+        return 0;
+    }
+}
+
 void sendCharacter(const QString& character)
 {
     QWidget* target = keyTarget();
     if (!target)
         return;
-    const QChar c = character.at(0);
-    if (character.size() == 1 && c.unicode() < 0x80) {
-        QTest::keyClick(target, char(c.unicode()));
+    if (const char key = keyOf(character)) {
+        QTest::keyClick(target, key);
         return;
     }
     // Key events cannot carry text outside Latin-1 through QTest; an input method commit is what a user's IME sends.
+    // It is also how control characters that no key types arrive, as text pasted or composed would.
     QInputMethodEvent event;
     event.setCommitString(character);
     QCoreApplication::sendEvent(target, &event);
