@@ -43,9 +43,11 @@ namespace bill {
 class BillLinesProvider;
 class BillNumbering;
 class BillSaving;
+class GridHints;
 class HeaderRules;
 class LineGrid;
 class LineRules;
+class OrderImport;
 
 class TFormOrvane : public frame::TFormBaseData, public HeaderView {
     Q_OBJECT
@@ -141,6 +143,13 @@ public slots:
     void bsSkinDBEdit13ButtonClick();
     void MenuItem1Click();
     void MenuItem2Click();
+    // The line grid's hint (hints.cpp): the figures are read when the pointer reaches another cell, shown when it
+    // rests there.
+    void bsSkinDBGrid1MouseMove(const QPoint& pos);
+    void bsSkinDBGrid1MouseLeave();
+    void bsSkinDBGrid1ShowHint(const QPoint& pos, const QPoint& globalPos);
+    // Action4 (Ctrl+W) and the SALE_PRICE cell button: the price write-back dialog (prices.cpp).
+    void Action4Execute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +163,8 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
+    void attachHints();
+    void attachPriceReset();
     search::BillLookups& lookups();
     void openLists();
     void readWarehouses();
@@ -174,6 +185,8 @@ private:
     std::unique_ptr<HeaderRules> m_header;
     std::unique_ptr<BillSaving> m_saving;
     std::unique_ptr<LineRules> m_lineRules;
+    std::unique_ptr<OrderImport> m_orderImport;
+    std::unique_ptr<GridHints> m_gridHints;
     std::unique_ptr<search::BillLookups> m_lookups;
     // Bills this window stored while the bill list was still being fetched (see startup.cpp).
     std::shared_ptr<QSet<QString>> m_storedHere;

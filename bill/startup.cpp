@@ -3,6 +3,7 @@
 
 #include "bill/MasterFields.h"
 #include "bill/Texts.h"
+#include "bill/lines/GridHints.h"
 #include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
 #include "bill/rules/BillNumbering.h"
@@ -10,6 +11,7 @@
 #include "bill/rules/BillSaving.h"
 #include "bill/rules/FormRegistration.h"
 #include "bill/rules/HeaderRules.h"
+#include "bill/rules/OrderImport.h"
 #include "bill/rules/SettingsReader.h"
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"
@@ -231,10 +233,14 @@ void TFormOrvane::attachRules()
     m_saving = std::make_unique<BillSaving>(m_context, *this, *m_numbering, *m_header, *SQL_Master, *SQL_Sub);
     m_header->attach();
     m_saving->attach();
+    m_orderImport = std::make_unique<OrderImport>(m_context, *m_header);
+    m_orderImport->attach();
     m_lineRules = std::make_unique<LineRules>(m_context);
     m_lineRules->attach();
     m_lineRules->setCodeType(CodeType::Any);
     connectLineRules(*bsSkinDBGrid1, *m_lineRules);
+    attachHints();
+    attachPriceReset();
 }
 
 void TFormOrvane::attachLookups()

@@ -4,6 +4,10 @@ add_library(orvane_bill STATIC
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/prices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmPriceReset.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrmPriceReset.cpp
 )
 target_include_directories(orvane_bill PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvane_bill PUBLIC orvane_bill_rules orvane_frame orvane_data Qt6::Widgets)
