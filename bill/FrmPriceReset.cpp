@@ -180,9 +180,11 @@ void TFormPriceReSet::confirm()
         return;
     if (refusal) {
         m_messages.warning(refusal->message);
-        // Queued: the focus may be on its way to another control right now (this can run as the box is left).
+        // Queued: the focus may be on its way to another control right now (this can run as the box is left), and
+        // the dialog takes the focus back from the message box only once it is active again.
         QLineEdit* box = std::array{Edit1, Edit2, Edit3}[refusal->box];
         QTimer::singleShot(0, box, [box] {
+            box->activateWindow();
             box->setFocus(Qt::OtherFocusReason);
             box->selectAll();
         });
