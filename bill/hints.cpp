@@ -70,7 +70,10 @@ void TFormOrvane::bsSkinDBGrid1MouseMove(const QPoint& pos)
         place.stockId = CDS_SaleSub->fieldByName(QStringLiteral("STOCK_ID")).asString();
     }
     runGuarded([&] {
-        if (m_gridHints->pointerMoved(place))
+        const QString shown = m_gridHints->text();
+        // A hint on display with figures no longer true goes; one that still reads right stays (the toolkit
+        // would not show the same text again over a hint it is hiding).
+        if (m_gridHints->pointerMoved(place) && m_gridHints->text() != shown)
             QToolTip::hideText();
     });
 }
