@@ -5,8 +5,6 @@
 
 #include "data/FirebirdEnv.h"
 
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,14 +91,7 @@ protected:
     {
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
         script << steps << step(R"({"close":true})");
-        const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
-        if (host.exitCode == 0)
-            return {};
-        QString report;
-        for (const QJsonObject& s : host.steps)
-            if (s.value(QLatin1String("ok")) != QJsonValue(true))
-                report += QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + u'\n';
-        return report.isEmpty() ? QString::fromStdString(hosttest::outputOf(host)) : report;
+        return hosttest::failedSteps(hosttest::runHost(hostFolder(), script));
     }
 };
 

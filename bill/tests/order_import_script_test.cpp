@@ -128,7 +128,6 @@ QStringList joined(std::initializer_list<QStringList> lists)
 }
 
 struct ScriptRun {
-    int exitCode = -1;
     QString report;               // the failed step and what it saw; empty when every step passed
     QList<QJsonArray> dumps;      // the rows of every dump step, in order
 };
@@ -182,17 +181,7 @@ protected:
                            step(R"({"key":"F5"})")};
         script << steps << step(R"({"close":true})");
         const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
-        ScriptRun result;
-        result.exitCode = host.exitCode;
-        for (const QJsonObject& s : host.steps) {
-            if (s.contains(QLatin1String("dump")))
-                result.dumps << s.value(QLatin1String("dump")).toObject().value(QLatin1String("rows")).toArray();
-            if (s.value(QLatin1String("ok")) != QJsonValue(true))
-                result.report += QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + u'\n';
-        }
-        if (host.exitCode != 0 && result.report.isEmpty())
-            result.report = QString::fromStdString(hosttest::outputOf(host));
-        return result;
+        return {hosttest::failedSteps(host), hosttest::dumpedRows(host)};
     }
 
     static QString savedBill()

@@ -115,10 +115,8 @@ protected:
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
         script << steps << kDialogOpen;
         const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
-        Run result;
+        Run result{{}, hosttest::dumpedRows(host)};
         for (const QJsonObject& s : host.steps) {
-            if (s.contains(QLatin1String("dump")))
-                result.dumps << s.value(QLatin1String("dump")).toObject().value(QLatin1String("rows")).toArray();
             const bool closedLook = s.value(QLatin1String("step")).toInt() == script.size()
                 && s.value(QLatin1String("error")).toString() == QStringLiteral(R"(no widget named "FormPriceReSet")");
             if (s.value(QLatin1String("ok")) != QJsonValue(true) && !closedLook)
