@@ -25,6 +25,9 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // A window that is gone from the screen (also one being taken down) has no hint to read or show.
+        if (!m_window.isVisible())
+            return false;
         switch (event->type()) {
         case QEvent::MouseMove:
             m_window.bsSkinDBGrid1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
