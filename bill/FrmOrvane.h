@@ -34,9 +34,11 @@ class DbRadioGroup;
 namespace bill {
 
 class BillLookups;
+class GridHints;
 class HeaderRules;
 class LineGrid;
 class LineRules;
+class OrderImport;
 
 class TFormOrvane : public frame::TFormBaseData, public HeaderView {
     Q_OBJECT
@@ -119,6 +121,13 @@ public slots:
     void bsSkinDBEdit13ButtonClick();
     void MenuItem1Click();
     void MenuItem2Click();
+    // The line grid's hint (hints.cpp): the figures are read when the pointer reaches another cell, shown when it
+    // rests there.
+    void bsSkinDBGrid1MouseMove(const QPoint& pos);
+    void bsSkinDBGrid1MouseLeave();
+    void bsSkinDBGrid1ShowHint(const QPoint& pos, const QPoint& globalPos);
+    // Action4 (Ctrl+W) and the SALE_PRICE cell button: the price write-back dialog (prices.cpp).
+    void Action4Execute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +141,8 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
+    void attachHints();
+    void attachPriceReset();
     BillLookups& lookups();
     void readWarehouses();
     void applyDisplayFormats();
@@ -149,6 +160,7 @@ private:
     // Owns the connections, statements and rules; its lists and data sources are children of the window.
     std::unique_ptr<BillWiring> m_wiring;
     std::unique_ptr<BillLookups> m_lookups;
+    std::unique_ptr<GridHints> m_gridHints;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
     QList<QWidget*> m_navigation;
     bool m_busy = false;

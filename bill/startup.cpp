@@ -5,6 +5,7 @@
 #include "bill/BillLookups.h"
 #include "bill/BillWiring.h"
 #include "bill/Texts.h"
+#include "bill/lines/GridHints.h"
 #include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
 #include "bill/rules/FormRegistration.h"
@@ -94,6 +95,8 @@ void TFormOrvane::createData()
 void TFormOrvane::attachRules()
 {
     connectLineRules(*bsSkinDBGrid1, lineRules());
+    attachHints();
+    attachPriceReset();
 }
 
 void TFormOrvane::attachLookups()

@@ -277,6 +277,12 @@ bool HeaderRules::copyCurrentBill()
     }
 
     master.insert();
+    // While the copy fills the header, SOURCEID is taken over as a value: the order is not imported again.
+    struct Copying {
+        bool& flag;
+        explicit Copying(bool& f) : flag(f) { flag = true; }
+        ~Copying() { flag = false; }
+    } copying(m_copying);
     try {
         // In the list's column order, each through its validation as if typed: the date brings the placeholder
         // back, the customer may refuse and end the copy there.

@@ -55,6 +55,8 @@ public:
     bool copyCurrentBill();
 
     bool headerOpened() const { return m_headerOpened; }
+    // True while copyCurrentBill() fills the new header.
+    bool isCopying() const { return m_copying; }
 
     // Today's date for new bills; tests fix it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -68,6 +70,7 @@ private:
     BillNumbering& m_numbering;
     BillLinesProvider& m_lines;
     std::unique_ptr<MasterFields> m_fields;   // built by attach()
+    bool m_copying = false;
     bool m_headerOpened = false;
 };
 
