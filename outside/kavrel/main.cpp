@@ -3,10 +3,10 @@
 //   Kavrel.exe FormOrvane BILL_NUMBER --pdf FILE   the same document written as a PDF file, without a window
 // The bill is read through the installation's connection entry. Exit status: 0 done, 1 the bill could not be
 // printed (unknown bill, database, file), 2 bad arguments or an unknown form name.
-#include "BillPages.h"
-#include "FrmKavrel.h"
-#include "KavrelTexts.h"
-#include "ReportBill.h"
+#include "outside/kavrel/report/BillPages.h"
+#include "outside/kavrel/report/FrmKavrel.h"
+#include "outside/kavrel/report/KavrelTexts.h"
+#include "outside/kavrel/report/ReportBill.h"
 
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"
@@ -81,8 +81,10 @@ QStringList argumentsOf(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const std::optional<Arguments> args = parseArguments(argumentsOf(argc, argv));
-    const bool window = !args || !args->wantsPdf;
+    const QStringList raw = argumentsOf(argc, argv);
+    const std::optional<Arguments> args = parseArguments(raw);
+    // A batch call never waits for a clerk, not even to say that its arguments are wrong.
+    const bool window = !raw.contains(QStringLiteral("--pdf"));
     // A PDF needs fonts but no display: batch runs work on a machine without one.
     if (!window)
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,7 +1,7 @@
 // The preview window of the report program.
-#include "FrmKavrel.h"
+#include "outside/kavrel/report/FrmKavrel.h"
 
-#include "KavrelTexts.h"
+#include "outside/kavrel/report/KavrelTexts.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 // Painting the delivery bill page by page with QPainter on a printer or a PDF writer.
-#include "BillPages.h"
+#include "outside/kavrel/report/BillPages.h"
 
-#include "KavrelTexts.h"
+#include "outside/kavrel/report/KavrelTexts.h"
 
 #include <QFont>
 #include <QFontMetrics>
