@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -91,7 +93,10 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);   // Esc closes as well
 
     PrintPreview->fitToWidth();
-    resize(900, 1000);
+    // A page wide and as tall as the screen allows, so the page is readable at once on a small screen too.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(900, screen.width()), std::min(1000, screen.height() * 9 / 10));
+    move(screen.center() - rect().center());
     PrintPreview->setFocus();
 }
 
