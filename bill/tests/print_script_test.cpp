@@ -225,3 +225,13 @@ TEST_F(PrintScript, TheRealReportProgramOpensOnceForTheCurrentBill)
     for (const qint64 pid : running)
         ::kill(pid_t(pid), SIGKILL);
 }
+
+TEST_F(PrintScript, AnEmptyBillListHandsOnlyTheFormName)
+{
+    {
+        hosttest::HostDatabase db(hostFolder());
+        db.execute(QStringLiteral("delete from ADMINISTER_MASTER"));
+    }
+    runSteps({QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":""}})"), QStringLiteral(R"({"key":"F2"})")});
+    EXPECT_EQ(textOf(waitForCalls(1)), textOf({{QStringLiteral("FormOrvane")}}));
+}
