@@ -26,11 +26,6 @@ namespace {
 
 using namespace kavrel;
 
-QString tr8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 struct Arguments {
     QString form, billId, pdf;
     bool wantsPdf = false;
@@ -65,7 +60,7 @@ int fail(int status, const QString& message, bool window)
 {
     std::fprintf(stderr, "Kavrel.exe: %s\n", message.toLocal8Bit().constData());
     if (window)
-        QMessageBox::critical(nullptr, tr8(texts::kErrorCaption), message);
+        QMessageBox::critical(nullptr, texts::text(texts::kErrorCaption), message);
     return status;
 }
 
@@ -91,11 +86,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     if (!args)
-        return fail(2, tr8(texts::kUsage), window);
+        return fail(2, texts::text(texts::kUsage), window);
     if (args->form != QLatin1String(texts::kFormOrvane))
-        return fail(2, tr8(texts::kUnknownForm).arg(args->form), window);
+        return fail(2, texts::text(texts::kUnknownForm).arg(args->form), window);
     if (args->billId.isEmpty())
-        return fail(1, tr8(texts::kNoBillId), window);
+        return fail(1, texts::text(texts::kNoBillId), window);
 
     const QString folder = data::hostProgramFolder();
     std::optional<ReportBill> bill;
@@ -106,16 +101,16 @@ int main(int argc, char** argv)
         bill = readReportBill(connection, args->billId);
         connection.close();
     } catch (const data::Error& e) {
-        return fail(1, tr8(texts::kDatabaseFailed).arg(e.message()), window);
+        return fail(1, texts::text(texts::kDatabaseFailed).arg(e.message()), window);
     }
     if (!bill)
-        return fail(1, tr8(texts::kUnknownBill).arg(args->billId), window);
+        return fail(1, texts::text(texts::kUnknownBill).arg(args->billId), window);
 
     BillPages pages(std::move(*bill),
                     ReportFormats::fromSalesParameters(QDir(folder).filePath(QStringLiteral("Tolmex.dat"))));
     if (!window) {
         if (!pages.writePdf(args->pdf))
-            return fail(1, tr8(texts::kPdfFailed).arg(args->pdf), false);
+            return fail(1, texts::text(texts::kPdfFailed).arg(args->pdf), false);
         return 0;
     }
     TFormKavrel form(std::move(pages), orvane::platform::runFolderFor(folder));

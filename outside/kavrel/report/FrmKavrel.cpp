@@ -23,17 +23,12 @@ namespace kavrel {
 
 namespace {
 
-QString tr8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QToolButton* addButton(QHBoxLayout* bar, QWidget* parent, const char* name, const char* caption,
                        const QList<QKeySequence>& keys)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(tr8(caption));
+    button->setText(texts::text(caption));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(64);
     bar->addWidget(button);
@@ -55,7 +50,7 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     setWindowFlags(Qt::Window);
     setStyleSheet(QStringLiteral("QWidget { font-family: \"WenQuanYi Micro Hei\"; font-size: 13px; }"));
     BillPages::setUpPage(*m_printer);
-    m_printer->setDocName(tr8(texts::kTitle) + QLatin1Char(' ') + m_pages.bill().billId);
+    m_printer->setDocName(texts::text(texts::kTitle) + QLatin1Char(' ') + m_pages.bill().billId);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
@@ -74,7 +69,7 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     LabelBill = new QLabel(this);
     LabelBill->setObjectName(QStringLiteral("LabelBill"));
     LabelBill->setText(QStringLiteral("%1  %2：%3  %4")
-                           .arg(tr8(texts::kTitle), tr8(texts::kBillId), m_pages.bill().billId,
+                           .arg(texts::text(texts::kTitle), texts::text(texts::kBillId), m_pages.bill().billId,
                                 m_pages.bill().custName));
     bar->addWidget(LabelBill, 1);
     QToolButton* close = addButton(bar, this, "SpeedButtonN", texts::kClose, {});
@@ -115,12 +110,12 @@ void TFormKavrel::ActionSavePdfExecute()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(
-        this, tr8(texts::kSavePdf), QDir(folder).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
-        tr8(texts::kPdfFilter));
+        this, texts::text(texts::kSavePdf), QDir(folder).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
+        texts::text(texts::kPdfFilter));
     if (path.isEmpty())
         return;
     if (!m_pages.writePdf(path))
-        QMessageBox::warning(this, tr8(texts::kErrorCaption), tr8(texts::kPdfFailed).arg(path));
+        QMessageBox::warning(this, texts::text(texts::kErrorCaption), texts::text(texts::kPdfFailed).arg(path));
 }
 
 void TFormKavrel::showEvent(QShowEvent* event)
