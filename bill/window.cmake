@@ -12,6 +12,7 @@ add_library(orvane_bill STATIC
   ${CMAKE_CURRENT_LIST_DIR}/prices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmPriceReset.h
   ${CMAKE_CURRENT_LIST_DIR}/FrmPriceReset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print.cpp
 )
 target_link_libraries(orvane_bill PUBLIC orvane_bill_wiring orvane_bill_rules orvane_bill_lines orvane_bill_linegrid
-  orvane_frame orvane_data Qt6::Widgets PRIVATE orvane_bill_lookups)
+  orvane_frame orvane_data Qt6::Widgets PRIVATE orvane_bill_lookups orvane_bill_printing)
