@@ -59,6 +59,8 @@ public:
     void DataSource1StateChange() override;
     // "查詢F1" and F1: the rights check, then the bill search.
     void SpeedButton1Click() override;
+    // "列印F2" and F2: the rights check, then the report program with the bill number.
+    void SpeedButton2Click() override;
 
     // HeaderView
     void setTerminalReadEnabled(bool enabled) override;

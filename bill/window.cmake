@@ -4,11 +4,14 @@ add_library(orvane_bill STATIC
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/header.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print.cpp
 )
 target_include_directories(orvane_bill PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(orvane_bill PUBLIC orvane_bill_rules orvane_frame orvane_data Qt6::Widgets)
 # The look-ups and their search dialogs.
 target_link_libraries(orvane_bill PRIVATE orvane_search)
+# Printing through the report program.
+target_link_libraries(orvane_bill PRIVATE orvane_bill_printing)
 foreach(part orvane_bill_lines orvane_bill_linegrid)
   if(TARGET ${part})
     target_link_libraries(orvane_bill PUBLIC ${part})
