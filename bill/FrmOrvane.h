@@ -27,6 +27,10 @@ namespace search {
 class BillLookups;
 }
 
+namespace bill::outside {
+class ViewerLink;
+}
+
 namespace frame {
 class DbComboBox;
 class DbDateEdit;
@@ -143,6 +147,11 @@ public slots:
     void bsSkinDBEdit13ButtonClick();
     void MenuItem1Click();
     void MenuItem2Click();
+    // The outside tools (viewer.cpp, terminal.cpp): "歷史售價", the publications to the viewer, "盤點機讀取".
+    void N4Click();
+    void bsSkinPanel1MouseMove();
+    void SpeedButtonNMouseDown();
+    void bsSkinButton1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,6 +165,9 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
+    void attachOutsideTools();
+    // The header's data-change step that keeps a running viewer on the current customer.
+    void publishCustomerToViewer();
     search::BillLookups& lookups();
     void openLists();
     void readWarehouses();
@@ -180,6 +192,9 @@ private:
     // Bills this window stored while the bill list was still being fetched (see startup.cpp).
     std::shared_ptr<QSet<QString>> m_storedHere;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
+    // The live item the viewer links to, and the list the terminal's file is loaded into.
+    std::unique_ptr<outside::ViewerLink> m_viewerLink;
+    data::Dataset* ClientDataSet1 = nullptr;
     QList<QWidget*> m_navigation;
     bool m_busy = false;
     bool m_redelivering = false;

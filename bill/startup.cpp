@@ -5,6 +5,7 @@
 #include "bill/Texts.h"
 #include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
+#include "bill/outside/ViewerLink.h"
 #include "bill/rules/BillNumbering.h"
 #include "bill/rules/BillProviders.h"
 #include "bill/rules/BillSaving.h"
@@ -125,6 +126,7 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
         connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
         attachRules();
         attachLookups();
+        attachOutsideTools();
         openLists();
         FormCreate();
     } catch (...) {
