@@ -36,7 +36,11 @@ bool importTerminalFile(const QString& path, data::Dataset& records, data::Datas
         lines.fieldByName(kColumnCode).setValue(recordCode);
         // The quantity first: the amount follows it, then the unit recomputes the price for itself.
         lines.fieldByName(kColumnQuantity).setValue(recordQuantity);
-        lines.fieldByName(kColumnUnit).setValue(recordUnit);
+        // A record without a unit counts in the unit its code gave the line, as a typed code does. Assigned empty,
+        // the unit would match none of the product's names: the line would keep the pack price of the unit it
+        // had, and its base quantity would not follow the quantity.
+        if (!recordUnit.toString().isEmpty())
+            lines.fieldByName(kColumnUnit).setValue(recordUnit);
         lines.post();
     }
     return true;

@@ -15,9 +15,10 @@ namespace bill::outside {
 void runTerminalLibrary(const QString& installationFolder);
 
 // Loads the file into records (ClientDataSet1) and turns every record, in file order, into a stored line of lines
-// (CDS_SaleSub): append, TEMPPRODID, V_QTY, V_UNIT, post. Returns false, doing nothing, when the file does not
-// exist. A refusal (shown by the rule that refused) ends the import at its record with data::Abort, leaving that
-// line open; a missing column throws data::DatasetError at the first record, before any line is added.
+// (CDS_SaleSub): append, TEMPPRODID, V_QTY, V_UNIT (unless the record has none), post. Returns false, doing
+// nothing, when the file does not exist. A refusal (shown by the rule that refused) ends the import at its record
+// with data::Abort, leaving that line open; a missing column throws data::DatasetError at the first record, before
+// any line is added.
 bool importTerminalFile(const QString& path, data::Dataset& records, data::Dataset& lines);
 
 } // namespace bill::outside

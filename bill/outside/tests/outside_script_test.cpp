@@ -257,7 +257,9 @@ TEST_F(OutsideScript, TerminalLinesArePricedAndPostedLikeTypedLinesInFileOrderAn
 {
     writeTerminalFile({{QStringLiteral("A0001"), 2.0, QStringLiteral("打")},
                        {QStringLiteral("A0004"), 3.0, QStringLiteral("包")},
-                       {QStringLiteral("A0006"), 1.0, QStringLiteral("盒")}});
+                       {QStringLiteral("A0006"), 1.0, QStringLiteral("盒")},
+                       // Without a unit: the one the code gives, as for a typed code.
+                       {QStringLiteral("A0001"), 3.0, QVariant()}});
     // One bill imported twice, one typed with the same codes, quantities and units.
     const auto unit = [](int row, const char* item) {
         return QStringList{cell(row, "V_UNIT"), QStringLiteral(R"({"menu":"%1"})").arg(QLatin1String(item))};
@@ -265,7 +267,7 @@ TEST_F(OutsideScript, TerminalLinesArePricedAndPostedLikeTypedLinesInFileOrderAn
     const auto line = [&](int row, const char* code, const char* quantity, const char* unitItem) {
         return joined({{cell(row, "TEMPPRODID"), typed(QString::fromLatin1(code)), kEnter},
                        {cell(row, "V_QTY"), typed(QString::fromLatin1(quantity)), kEnter},
-                       unit(row, unitItem)});
+                       unitItem ? unit(row, unitItem) : QStringList()});
     };
     const auto nextLine = [](int row) { return QStringList{cell(row, "PROD_NAME"), step(R"({"key":"Down"})")}; };
     const auto result = run(joined({newBill("C005"), kTerminalWithoutTransfer,
@@ -273,18 +275,19 @@ TEST_F(OutsideScript, TerminalLinesArePricedAndPostedLikeTypedLinesInFileOrderAn
                                     kTerminalWithoutTransfer, kDumpLines, kSave,
                                     newBill("C005"), {step(R"({"focus":"bsSkinDBGrid1"})"), step(R"({"key":"Down"})")},
                                     line(0, "A0001", "2", "N21"), nextLine(0), line(1, "A0004", "3", "N11"),
-                                    nextLine(1), line(2, "A0006", "1", "N21"), kSave}));
+                                    nextLine(1), line(2, "A0006", "1", "N21"), nextLine(2), line(3, "A0001", "3", nullptr),
+                                    kSave}));
     ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
     const QJsonArray dumped = dumpOf(result).value(QLatin1String("rows")).toArray();
-    ASSERT_EQ(dumped.size(), 6);
+    ASSERT_EQ(dumped.size(), 8);
     EXPECT_EQ(dumpOf(result).value(QLatin1String("state")).toString(), QStringLiteral("browse"));
 
     const QStringList bills = newBillIds();
     ASSERT_EQ(bills.size(), 2);
     const QList<Row> imported = storedLines(bills[0]);
     const QList<Row> typedLines = storedLines(bills[1]);
-    ASSERT_EQ(imported.size(), 6);
-    ASSERT_EQ(typedLines.size(), 3);
+    ASSERT_EQ(imported.size(), 8);
+    ASSERT_EQ(typedLines.size(), 4);
     const QStringList priced{QStringLiteral("PROD_ID"), QStringLiteral("PROD_NAME"), QStringLiteral("V_QTY"),
                              QStringLiteral("V_UNIT"), QStringLiteral("QTY"), QStringLiteral("B_PRICE"),
                              QStringLiteral("U_DIS"), QStringLiteral("V_PRICE"), QStringLiteral("U_PRICE"),
@@ -292,10 +295,13 @@ TEST_F(OutsideScript, TerminalLinesArePricedAndPostedLikeTypedLinesInFileOrderAn
                              QStringLiteral("STD_COST")};
     for (int i = 0; i < imported.size(); ++i) {
         for (const QString& column : priced)
-            EXPECT_EQ(imported[i].value(column), typedLines[i % 3].value(column)) << "line " << i << " " << column.toStdString();
+            EXPECT_EQ(imported[i].value(column), typedLines[i % 4].value(column)) << "line " << i << " " << column.toStdString();
     }
     EXPECT_EQ(imported[0].value(QStringLiteral("V_UNIT")).toString(), QStringLiteral("打"));
     EXPECT_EQ(imported[0].value(QStringLiteral("QTY")).toDouble(), 12.0);
+    // The unit the code gave the line, and the base quantity that follows from it.
+    EXPECT_FALSE(imported[3].value(QStringLiteral("V_UNIT")).toString().isEmpty());
+    EXPECT_GT(imported[3].value(QStringLiteral("QTY")).toDouble(), 3.0 - 1e-9);
     Db db;
     EXPECT_EQ(db.scalar(QStringLiteral("select TOTAL_AMT from ADMINISTER_MASTER where MASTERBILLID = :ID"), bills[0]).toDouble(),
               2 * db.scalar(QStringLiteral("select TOTAL_AMT from ADMINISTER_MASTER where MASTERBILLID = :ID"), bills[1]).toDouble());
@@ -328,7 +334,7 @@ TEST_F(OutsideScript, TheTerminalDialogTransfersTheGoodLinesOfAnExport)
     EXPECT_TRUE(QFile::exists(inHost(QStringLiteral("temppdt.dat"))));
 }
 
-TEST_F(OutsideScript, WithoutTemppdtNothingIsAddedAndWithoutTheLibraryUnableToLoadDll)
+TEST_F(OutsideScript, WithoutTemppdtNothingIsAddedWithoutTheLibraryUnableToLoadDllWithoutAColumnAnError)
 {
     auto result = run(joined({newBill("C001"), kTerminalWithoutTransfer, kDumpLines}));
     ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
@@ -339,6 +345,17 @@ TEST_F(OutsideScript, WithoutTemppdtNothingIsAddedAndWithoutTheLibraryUnableToLo
     result = run(joined({newBill("C001"),
                          {step(R"({"click":"bsSkinButton1"})"),
                           step(R"({"message":"Unable to Load DLL","answer":"ok"})"), kDump}}));
+    ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    EXPECT_TRUE(dumpOf(result).value(QLatin1String("rows")).toArray().isEmpty());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_BINARY_DIR "/bin/Trosk.dll"), inHost(QStringLiteral("Trosk.dll"))));
+
+    // A file without one of the three columns is reported before any line is added.
+    data::DataPacket noUnit;
+    noUnit.columns = {{QStringLiteral("TEMPPRODID"), QStringLiteral("string"), 20}, {QStringLiteral("V_QTY"), QStringLiteral("r8"), 0}};
+    noUnit.rows = {{QStringLiteral("A0001"), 1.0}};
+    data::writeDataPacket(inHost(QStringLiteral("temppdt.dat")), noUnit);
+    result = run(joined({newBill("C001"), kTerminalWithoutTransfer,
+                         {step(R"({"message":"ClientDataSet1: Field 'V_UNIT' not found","answer":"ok"})"), kDump}}));
     ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
     EXPECT_TRUE(dumpOf(result).value(QLatin1String("rows")).toArray().isEmpty());
 }
