@@ -28,12 +28,14 @@ CustomerHistory readCustomerHistory(data::Connection& connection, const QString&
     history.custName = customer.asString(QStringLiteral("CUST_NAME"));
     customer.close();
 
-    // The header names the bill's customer; one row more than shown tells that there are more.
+    // The header names the bill's customer; one row more than shown tells that there are more. Written as an
+    // outer join, the headers are read first (by customer) and their lines by bill: as an inner join the engine
+    // reads every line of every bill first (0.7 s instead of 13 ms over 100,000 bills).
     data::Query lines(connection, QStringLiteral("SQL_History"));
     lines.setSql(QStringLiteral(
         "select first %1 m.BILL_DATE, m.MASTERBILLID, s.PROD_ID, s.PROD_NAME, s.V_QTY, s.V_UNIT, s.V_PRICE, s.AMT"
-        " from ADMINISTER_MASTER m join ADMINISTER_SUB s on s.MASTERBILLID = m.MASTERBILLID"
-        " where m.CUST_ID = :CUST_ID"
+        " from ADMINISTER_MASTER m left join ADMINISTER_SUB s on s.MASTERBILLID = m.MASTERBILLID"
+        " where m.CUST_ID = :CUST_ID and s.MASTERBILLID is not null"
         " order by m.BILL_DATE desc, m.MASTERBILLID desc, s.KEYINTIME")
                      .arg(limit + 1));
     lines.setParam(QStringLiteral("CUST_ID"), custId);
