@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+
 namespace bill {
 
 namespace {
@@ -84,8 +86,11 @@ void TFormOrvane::N4Click()
 
 void TFormOrvane::publishCustomerToViewer()
 {
+    // The list closing with the window is no change of customer.
+    if (!m_viewerLink || !CDS_SaleMaster->isActive())
+        return;
     runGuarded([this] {
-        if (m_viewerLink && m_viewerLink->viewerRuns())
+        if (m_viewerLink->viewerRuns())
             m_viewerLink->publish(currentCustomer(*CDS_SaleMaster));
     });
 }
