@@ -18,7 +18,10 @@ bool startProgram(const QString& program, const QStringList& arguments, QString*
     QProcess process;
     process.setProgram(file.absoluteFilePath());
     process.setArguments(arguments);
+    // The caller's standard output may be a protocol (the scripted host's step reports): the program gets none.
+    // Its diagnostics still go to the caller's standard error.
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(program, process.errorString());

@@ -3,10 +3,10 @@
 //   Kavrel.exe FormOrvane BILL_NUMBER --pdf FILE   the same document written as a PDF file, without a window
 // The bill is read through the installation's connection entry. Exit status: 0 done, 1 the bill could not be
 // printed (unknown bill, database, file), 2 bad arguments or an unknown form name.
-#include "BillPages.h"
-#include "FrmKavrel.h"
-#include "KavrelTexts.h"
-#include "ReportBill.h"
+#include "outside/kavrel/report/BillPages.h"
+#include "outside/kavrel/report/FrmKavrel.h"
+#include "outside/kavrel/report/KavrelTexts.h"
+#include "outside/kavrel/report/ReportBill.h"
 
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"
@@ -25,11 +25,6 @@
 namespace {
 
 using namespace kavrel;
-
-QString tr8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct Arguments {
     QString form, billId, pdf;
@@ -65,7 +60,7 @@ int fail(int status, const QString& message, bool window)
 {
     std::fprintf(stderr, "Kavrel.exe: %s\n", message.toLocal8Bit().constData());
     if (window)
-        QMessageBox::critical(nullptr, tr8(texts::kErrorCaption), message);
+        QMessageBox::critical(nullptr, texts::text(texts::kErrorCaption), message);
     return status;
 }
 
@@ -81,19 +76,21 @@ QStringList argumentsOf(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const std::optional<Arguments> args = parseArguments(argumentsOf(argc, argv));
-    const bool window = !args || !args->wantsPdf;
+    const QStringList raw = argumentsOf(argc, argv);
+    const std::optional<Arguments> args = parseArguments(raw);
+    // A batch call never waits for a clerk, not even to say that its arguments are wrong.
+    const bool window = !raw.contains(QStringLiteral("--pdf"));
     // A PDF needs fonts but no display: batch runs work on a machine without one.
     if (!window)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     if (!args)
-        return fail(2, tr8(texts::kUsage), window);
+        return fail(2, texts::text(texts::kUsage), window);
     if (args->form != QLatin1String(texts::kFormOrvane))
-        return fail(2, tr8(texts::kUnknownForm).arg(args->form), window);
+        return fail(2, texts::text(texts::kUnknownForm).arg(args->form), window);
     if (args->billId.isEmpty())
-        return fail(1, tr8(texts::kNoBillId), window);
+        return fail(1, texts::text(texts::kNoBillId), window);
 
     const QString folder = data::hostProgramFolder();
     std::optional<ReportBill> bill;
@@ -104,16 +101,16 @@ int main(int argc, char** argv)
         bill = readReportBill(connection, args->billId);
         connection.close();
     } catch (const data::Error& e) {
-        return fail(1, tr8(texts::kDatabaseFailed).arg(e.message()), window);
+        return fail(1, texts::text(texts::kDatabaseFailed).arg(e.message()), window);
     }
     if (!bill)
-        return fail(1, tr8(texts::kUnknownBill).arg(args->billId), window);
+        return fail(1, texts::text(texts::kUnknownBill).arg(args->billId), window);
 
     BillPages pages(std::move(*bill),
                     ReportFormats::fromSalesParameters(QDir(folder).filePath(QStringLiteral("Tolmex.dat"))));
     if (!window) {
         if (!pages.writePdf(args->pdf))
-            return fail(1, tr8(texts::kPdfFailed).arg(args->pdf), false);
+            return fail(1, texts::text(texts::kPdfFailed).arg(args->pdf), false);
         return 0;
     }
     TFormKavrel form(std::move(pages), orvane::platform::runFolderFor(folder));

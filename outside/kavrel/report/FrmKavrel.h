@@ -1,7 +1,7 @@
 // The report program's window: a print preview of one delivery bill, with printing and saving as PDF.
 #pragma once
 
-#include "BillPages.h"
+#include "outside/kavrel/report/BillPages.h"
 
 #include "platform/TopWindows.h"
 

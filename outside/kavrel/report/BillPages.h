@@ -1,7 +1,7 @@
 // The printed delivery bill: A4 portrait pages with the bill's header on each, its lines, then totals and note.
 #pragma once
 
-#include "ReportBill.h"
+#include "outside/kavrel/report/ReportBill.h"
 
 #include <QList>
 

@@ -1,10 +1,11 @@
 // The preview window of the report program.
-#include "FrmKavrel.h"
+#include "outside/kavrel/report/FrmKavrel.h"
 
-#include "KavrelTexts.h"
+#include "outside/kavrel/report/KavrelTexts.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -21,17 +23,12 @@ namespace kavrel {
 
 namespace {
 
-QString tr8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QToolButton* addButton(QHBoxLayout* bar, QWidget* parent, const char* name, const char* caption,
                        const QList<QKeySequence>& keys)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(tr8(caption));
+    button->setText(texts::text(caption));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(64);
     bar->addWidget(button);
@@ -53,7 +50,7 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     setWindowFlags(Qt::Window);
     setStyleSheet(QStringLiteral("QWidget { font-family: \"WenQuanYi Micro Hei\"; font-size: 13px; }"));
     BillPages::setUpPage(*m_printer);
-    m_printer->setDocName(tr8(texts::kTitle) + QLatin1Char(' ') + m_pages.bill().billId);
+    m_printer->setDocName(texts::text(texts::kTitle) + QLatin1Char(' ') + m_pages.bill().billId);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
@@ -72,7 +69,7 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     LabelBill = new QLabel(this);
     LabelBill->setObjectName(QStringLiteral("LabelBill"));
     LabelBill->setText(QStringLiteral("%1  %2：%3  %4")
-                           .arg(tr8(texts::kTitle), tr8(texts::kBillId), m_pages.bill().billId,
+                           .arg(texts::text(texts::kTitle), texts::text(texts::kBillId), m_pages.bill().billId,
                                 m_pages.bill().custName));
     bar->addWidget(LabelBill, 1);
     QToolButton* close = addButton(bar, this, "SpeedButtonN", texts::kClose, {});
@@ -91,7 +88,10 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     connect(close, &QToolButton::clicked, this, &QDialog::reject);   // Esc closes as well
 
     PrintPreview->fitToWidth();
-    resize(900, 1000);
+    // A page wide and as tall as the screen allows, so the page is readable at once on a small screen too.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(900, screen.width()), std::min(1000, screen.height() * 9 / 10));
+    move(screen.center() - rect().center());
     PrintPreview->setFocus();
 }
 
@@ -110,12 +110,12 @@ void TFormKavrel::ActionSavePdfExecute()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(
-        this, tr8(texts::kSavePdf), QDir(folder).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
-        tr8(texts::kPdfFilter));
+        this, texts::text(texts::kSavePdf), QDir(folder).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
+        texts::text(texts::kPdfFilter));
     if (path.isEmpty())
         return;
     if (!m_pages.writePdf(path))
-        QMessageBox::warning(this, tr8(texts::kErrorCaption), tr8(texts::kPdfFailed).arg(path));
+        QMessageBox::warning(this, texts::text(texts::kErrorCaption), texts::text(texts::kPdfFailed).arg(path));
 }
 
 void TFormKavrel::showEvent(QShowEvent* event)

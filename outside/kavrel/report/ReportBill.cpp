@@ -1,7 +1,7 @@
 // Reading a delivery bill for the report, and the window's number formats.
-#include "ReportBill.h"
+#include "outside/kavrel/report/ReportBill.h"
 
-#include "KavrelTexts.h"
+#include "outside/kavrel/report/KavrelTexts.h"
 
 #include "bill/rules/SettingsReader.h"
 #include "data/Errors.h"

@@ -1,7 +1,7 @@
 // Painting the delivery bill page by page with QPainter on a printer or a PDF writer.
-#include "BillPages.h"
+#include "outside/kavrel/report/BillPages.h"
 
-#include "KavrelTexts.h"
+#include "outside/kavrel/report/KavrelTexts.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -20,10 +20,6 @@ namespace {
 const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 constexpr double kMarginMm = 12;
 
-QString tr8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct Column {
     const char* caption;
@@ -98,7 +94,7 @@ bool BillPages::writePdf(const QString& path) const
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("Kavrel"));
-    writer.setTitle(tr8(texts::kTitle) + QLatin1Char(' ') + m_bill.billId);
+    writer.setTitle(texts::text(texts::kTitle) + QLatin1Char(' ') + m_bill.billId);
     return paint(writer);
 }
 
@@ -154,7 +150,7 @@ int BillPages::header(QPainter* painter, const Metrics& m) const
     const int titleHeight = m.lineSpacing(m.title);
     if (painter) {
         painter->setFont(m.title);
-        painter->drawText(QRect(0, y, m.width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, tr8(texts::kTitle));
+        painter->drawText(QRect(0, y, m.width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, texts::text(texts::kTitle));
     }
     y += titleHeight + m.px(3);
 
@@ -185,7 +181,7 @@ int BillPages::header(QPainter* painter, const Metrics& m) const
                 const int boxWidth = (row.size() == 1 ? m.width : half) - labelWidth - m.px(2);
                 painter->setFont(m.bold);
                 painter->drawText(QRect(x, y, labelWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop,
-                                  tr8(row[i].label) + QStringLiteral("："));
+                                  texts::text(row[i].label) + QStringLiteral("："));
                 painter->setFont(m.text);
                 painter->drawText(QRect(x + labelWidth, y, boxWidth, rowHeight),
                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, row[i].value);
@@ -207,7 +203,7 @@ int BillPages::columnHeadings(QPainter* painter, const Metrics& m, int y) const
         painter->setFont(m.cellBold);
         for (int c = 0; c < kColumnCount; ++c) {
             const QRect box(m.columnX[c] + pad, y + pad, m.columnX[c + 1] - m.columnX[c] - 2 * pad, h - 2 * pad);
-            painter->drawText(box, int(kColumns[c].align | Qt::AlignVCenter), tr8(kColumns[c].caption));
+            painter->drawText(box, int(kColumns[c].align | Qt::AlignVCenter), texts::text(kColumns[c].caption));
         }
     }
     return h;
@@ -255,10 +251,10 @@ int BillPages::totals(QPainter* painter, const Metrics& m, int y) const
     // The tax shows the tax kind it was computed for.
     const QString taxKind = taxKindCaption(m_bill.taxKind);
     const QList<QPair<QString, QString>> amounts{
-        {tr8(texts::kSubtotal), formatNumber(m_formats.totalAmt, m_bill.totalAmt)},
-        {taxKind.isEmpty() ? tr8(texts::kTax) : QStringLiteral("%1（%2）").arg(tr8(texts::kTax), taxKind),
+        {texts::text(texts::kSubtotal), formatNumber(m_formats.totalAmt, m_bill.totalAmt)},
+        {taxKind.isEmpty() ? texts::text(texts::kTax) : QStringLiteral("%1（%2）").arg(texts::text(texts::kTax), taxKind),
          formatNumber(m_formats.totalTax, m_bill.totalTax)},
-        {tr8(texts::kTotal), formatNumber(m_formats.totalMoney, m_bill.totalMoney)},
+        {texts::text(texts::kTotal), formatNumber(m_formats.totalMoney, m_bill.totalMoney)},
     };
     // Right-aligned under the amount column, the tax kind beside the tax.
     const int rowHeight = m.lineSpacing(m.text);
@@ -282,7 +278,7 @@ int BillPages::totals(QPainter* painter, const Metrics& m, int y) const
     if (painter) {
         painter->setFont(m.bold);
         painter->drawText(QRect(0, y, labelWidth, noteHeight), Qt::AlignLeft | Qt::AlignTop,
-                          tr8(texts::kNote) + QStringLiteral("："));
+                          texts::text(texts::kNote) + QStringLiteral("："));
         painter->setFont(m.text);
         painter->drawText(QRect(labelWidth, y, m.width - labelWidth, noteHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_bill.note);
@@ -296,8 +292,8 @@ void BillPages::paintFooter(QPainter& painter, const Metrics& m, int page, int p
     const int h = m.lineSpacing(m.small);
     painter.setFont(m.small);
     const QRect box(0, m.height - h, m.width, h);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, tr8(texts::kTitle) + QLatin1Char(' ') + m_bill.billId);
-    painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, tr8(texts::kPage).arg(page).arg(pageCount));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, texts::text(texts::kTitle) + QLatin1Char(' ') + m_bill.billId);
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, texts::text(texts::kPage).arg(page).arg(pageCount));
 }
 
 } // namespace kavrel

@@ -1,7 +1,15 @@
 // Captions and messages of the report program.
 #pragma once
 
+#include <QString>
+
 namespace kavrel::texts {
+
+// A text of this header as the user sees it.
+inline QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The form names the program knows, and the title its window keeps while it runs (the bill window looks for it).
 inline constexpr const char* kFormOrvane = "FormOrvane";
