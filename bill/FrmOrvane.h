@@ -2,10 +2,10 @@
 #pragma once
 
 #include "bill/BillContext.h"
+#include "bill/BillWiring.h"
 #include "bill/rules/HeaderView.h"
 #include "frame/FrmBaseData.h"
 
-#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -17,14 +17,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace data {
-class Connection;
-class DataSource;
 class Dataset;
-class Query;
-}
-
-namespace search {
-class BillLookups;
 }
 
 namespace bill::outside {
@@ -44,9 +37,7 @@ class DbRadioGroup;
 
 namespace bill {
 
-class BillLinesProvider;
-class BillNumbering;
-class BillSaving;
+class BillLookups;
 class HeaderRules;
 class LineGrid;
 class LineRules;
@@ -73,25 +64,12 @@ public:
     QDate shownAccountDate() const override;
     void setBusy(bool busy) override;
 
-    BillContext& context() { return m_context; }
+    BillContext& context() { return m_wiring->context(); }
 
-    // Components, named as the window's layout names them.
-    data::Connection* SQLConnection1 = nullptr;
-    data::Connection* SQLConnection2 = nullptr;
-    data::Query* SQLQuery1 = nullptr;
-    data::Query* SQLQuery2 = nullptr;
-    data::Query* SQL_ID = nullptr;
-    data::Query* SQL_Master = nullptr;
-    data::Query* SQL_Sub = nullptr;
-    data::Dataset* CDS_SaleMaster = nullptr;
-    data::Dataset* CDS_SaleSub = nullptr;
-    data::Dataset* CDS_CUST = nullptr;
-    data::Dataset* CDS_Emp = nullptr;
-    data::Dataset* CDS_PROJ = nullptr;
-    data::Dataset* CDS_Query1 = nullptr;
-    data::DataSource* DataSource2 = nullptr;
-    data::DataSource* DS_Search = nullptr;
+    // The connections, statements, lists and rules, under the names the window's layout gives them.
+    BillWiring& wiring() { return *m_wiring; }
 
+    // Controls, named as the window's layout names them.
     QTabWidget* bsSkinPageControl1 = nullptr;
     QWidget* bsSkinTabSheet1 = nullptr;
     QWidget* bsSkinPanel6 = nullptr;
@@ -168,8 +146,7 @@ private:
     void attachOutsideTools();
     // The header's data-change step that keeps a running viewer on the current customer.
     void publishCustomerToViewer();
-    search::BillLookups& lookups();
-    void openLists();
+    BillLookups& lookups();
     void readWarehouses();
     void applyDisplayFormats();
     // Enter moves on, Esc moves back (the header's edits and combos, and the window itself).
@@ -178,19 +155,14 @@ private:
     class ForwardingMessages;
     void closeLists();
 
-    // Owners of the components above, in the order they must go: rules, then statements, then connections.
-    std::unique_ptr<data::Connection> m_reading, m_writing;
-    std::unique_ptr<data::Query> m_query1, m_query2, m_sqlId, m_sqlMaster, m_sqlSub;
+    HeaderRules& header() { return m_wiring->header(); }
+    LineRules& lineRules() { return *m_wiring->lineRules(); }
+
+    // In the order they must go: the look-ups, then the wiring, then the messages seam its rules talk through.
     std::unique_ptr<ForwardingMessages> m_messages;
-    BillContext m_context;
-    std::shared_ptr<BillLinesProvider> m_linesProvider;
-    std::unique_ptr<BillNumbering> m_numbering;
-    std::unique_ptr<HeaderRules> m_header;
-    std::unique_ptr<BillSaving> m_saving;
-    std::unique_ptr<LineRules> m_lineRules;
-    std::unique_ptr<search::BillLookups> m_lookups;
-    // Bills this window stored while the bill list was still being fetched (see startup.cpp).
-    std::shared_ptr<QSet<QString>> m_storedHere;
+    // Owns the connections, statements and rules; its lists and data sources are children of the window.
+    std::unique_ptr<BillWiring> m_wiring;
+    std::unique_ptr<BillLookups> m_lookups;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
     // The live item the viewer links to, and the list the terminal's file is loaded into.
     std::unique_ptr<outside::ViewerLink> m_viewerLink;

@@ -21,13 +21,13 @@ void TFormOrvane::DataSource1StateChange()
 {
     frame::TFormBaseData::DataSource1StateChange();
     if (bsSkinButton2)
-        bsSkinButton2->setEnabled(CDS_SaleMaster->state() == data::DatasetState::Browse);
+        bsSkinButton2->setEnabled(m_wiring->CDS_SaleMaster->state() == data::DatasetState::Browse);
 }
 
 void TFormOrvane::DataSource1DataChange()
 {
     publishCustomerToViewer();
-    runGuarded([this] { m_header->refreshProjectName(); });
+    runGuarded([this] { header().refreshProjectName(); });
 }
 
 void TFormOrvane::bsSkinDBRadioGroup1Change()
@@ -38,8 +38,8 @@ void TFormOrvane::bsSkinDBRadioGroup1Change()
 
 void TFormOrvane::wwDBLookupCombo3BeforeDropDown()
 {
-    if (!CDS_Emp->isActive())
-        CDS_Emp->open();
+    if (!m_wiring->CDS_Emp->isActive())
+        m_wiring->CDS_Emp->open();
 }
 
 void TFormOrvane::bsSkinButton2Click()
@@ -47,7 +47,7 @@ void TFormOrvane::bsSkinButton2Click()
     runGuarded([this] {
         // A copy makes a new bill: the same right as the new-bill command.
         checkRight(QStringLiteral("S_INSERT"));
-        m_header->copyCurrentBill();
+        header().copyCurrentBill();
     });
 }
 

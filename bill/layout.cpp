@@ -107,8 +107,8 @@ void TFormOrvane::buildLayout()
     buildHeaderPanel(bsSkinPanel6);
 
     bsSkinDBGrid1 = new frame::DbGrid(QStringLiteral("bsSkinDBGrid1"), bsSkinTabSheet1);
-    bsSkinDBGrid1->setDataSource(DataSource2);
-    m_lineGrid = setupLineGrid(*bsSkinDBGrid1, m_context);
+    bsSkinDBGrid1->setDataSource(m_wiring->DataSource2);
+    m_lineGrid = setupLineGrid(*bsSkinDBGrid1, context());
     page->addWidget(bsSkinDBGrid1, 1);
 
     bsSkinPanel8 = new QWidget(bsSkinTabSheet1);
@@ -140,7 +140,7 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     readOnlyNoTab(bsSkinDBEdit1);
     wwDBLookupCombo1 = bound(new frame::DbLookupCombo(QStringLiteral("wwDBLookupCombo1"), panel), DataSource1, "CUST_ID");
     wwDBLookupCombo1->setUpperCase(true);
-    wwDBLookupCombo1->setLookup(CDS_CUST, QStringLiteral("CUST_ID"), {QStringLiteral("CUST_NAME")});
+    wwDBLookupCombo1->setLookup(m_wiring->CDS_CUST, QStringLiteral("CUST_ID"), {QStringLiteral("CUST_NAME")});
     bsSkinDBComboBox2 = bound(new frame::DbComboBox(QStringLiteral("bsSkinDBComboBox2"), frame::DbComboBox::Style::DropDown, panel),
                               DataSource1, "SOURCEID");
     bsSkinDBEdit4 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit4"), panel), DataSource1, "CUST_NAME");
@@ -148,7 +148,7 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     bsSkinDBComboBox1 = bound(new frame::DbComboBox(QStringLiteral("bsSkinDBComboBox1"), frame::DbComboBox::Style::DropDownList, panel),
                               DataSource1, "STOCK_ID");
     wwDBLookupCombo3 = bound(new frame::DbLookupCombo(QStringLiteral("wwDBLookupCombo3"), panel), DataSource1, "SALES_ID");
-    wwDBLookupCombo3->setLookup(CDS_Emp, QStringLiteral("EMPLOYEE_ID"), {QStringLiteral("EMPLOYEE_NAME")});
+    wwDBLookupCombo3->setLookup(m_wiring->CDS_Emp, QStringLiteral("EMPLOYEE_ID"), {QStringLiteral("EMPLOYEE_NAME")});
     wwDBLookupCombo3->setBeforeDropDown([this] { wwDBLookupCombo3BeforeDropDown(); });
     bsSkinDBEdit7 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit7"), panel), DataSource1, "SALES_NAME");
     readOnlyNoTab(bsSkinDBEdit7);
@@ -295,7 +295,7 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
         button->setChecked(i == int(CodeType::Any));
     }
     connect(choiceGroup, &QButtonGroup::idClicked, this,
-            [this](int id) { m_lineRules->setCodeType(static_cast<CodeType>(id)); });
+            [this](int id) { lineRules().setCodeType(static_cast<CodeType>(id)); });
 
     bsSkinDBEdit12 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit12"), panel), DataSource1, "NOW_REC");
     bsSkinDBDateEdit2 = bound(new frame::DbDateEdit(QStringLiteral("bsSkinDBDateEdit2"), panel), DataSource1, "ACC_DATE");

@@ -1,6 +1,7 @@
 // The bill window and the sales-history viewer: "歷史售價" and the publications of the current customer.
 #include "bill/FrmOrvane.h"
 
+#include "bill/BillWiring.h"
 #include "bill/outside/OutsideTexts.h"
 #include "bill/outside/ViewerLink.h"
 #include "data/Dataset.h"
@@ -87,11 +88,11 @@ void TFormOrvane::N4Click()
 void TFormOrvane::publishCustomerToViewer()
 {
     // The list closing with the window is no change of customer.
-    if (!m_viewerLink || !CDS_SaleMaster->isActive())
+    if (!m_viewerLink || !wiring().CDS_SaleMaster->isActive())
         return;
     runGuarded([this] {
         if (m_viewerLink->viewerRuns())
-            m_viewerLink->publish(currentCustomer(*CDS_SaleMaster));
+            m_viewerLink->publish(currentCustomer(*wiring().CDS_SaleMaster));
     });
 }
 
@@ -99,7 +100,7 @@ void TFormOrvane::bsSkinPanel1MouseMove()
 {
     // Whether or not the viewer runs: the pointer crosses the bar on its way to "其他功能", so the link is on the
     // clipboard when the viewer is started from there.
-    m_viewerLink->publish(currentCustomer(*CDS_SaleMaster));
+    m_viewerLink->publish(currentCustomer(*wiring().CDS_SaleMaster));
 }
 
 void TFormOrvane::SpeedButtonNMouseDown()

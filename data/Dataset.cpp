@@ -256,6 +256,29 @@ void Dataset::Impl::startCursor(std::unique_ptr<RowCursor> c, const QList<FieldD
     cursor = std::move(c);
 }
 
+void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
+{
+    const QList<FieldDef> columns = c->columns();
+    startCursor(std::move(c), columns);
+    try {
+        fetchRows(packet);
+    } catch (...) {
+        // A row that cannot be read leaves the list closed, not half open.
+        cursor.reset();
+        rows.clear();
+        removeDynamicFields();
+        throw;
+    }
+    cur = rows.empty() ? -1 : 0;
+    bof = true;
+    eof = rows.empty();
+    setState(DatasetState::Browse);
+    notifyRows();
+    notifyData(nullptr);
+    fire(q->afterOpen);
+    fire(q->afterScroll);
+}
+
 int Dataset::Impl::fetchRows(int count)
 {
     if (!cursor)
@@ -307,6 +330,13 @@ void Dataset::Impl::settle()
         q->post();
     else
         q->cancel();
+}
+
+void Dataset::Impl::takeAsBase()
+{
+    for (DatasetRow& row : rows)
+        row.original = dataValues(row.values);
+    deleted.clear();
 }
 
 void Dataset::Impl::moveTo(int row, bool atBof, bool atEof)
@@ -429,7 +459,18 @@ Field& Dataset::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(objectName(), name));
+    const QString owner = d->origin.isEmpty() ? objectName() : d->origin;
+    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(owner, name));
+}
+
+void Dataset::setOrigin(const QString& file)
+{
+    d->origin = file;
+}
+
+QString Dataset::origin() const
+{
+    return d->origin;
 }
 
 QStringList Dataset::fieldNames() const
@@ -493,41 +534,14 @@ void Dataset::open()
     d->fire(beforeOpen);
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    std::unique_ptr<RowCursor> c = d->provider->open(d->commandText);
-    const QList<FieldDef> columns = c->columns();
-    d->startCursor(std::move(c), columns);
-    try {
-        d->fetchRows(d->packetRecords);
-    } catch (...) {
-        d->cursor.reset();
-        d->rows.clear();
-        d->removeDynamicFields();
-        throw;
-    }
-    d->cur = d->rows.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
-    d->setState(DatasetState::Browse);
-    d->notifyRows();
-    d->notifyData(nullptr);
-    d->fire(afterOpen);
-    d->fire(afterScroll);
+    d->openOn(d->provider->open(d->commandText), d->packetRecords);
 }
 
 void Dataset::openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows)
 {
     close();
     d->fire(beforeOpen);
-    d->startCursor(std::make_unique<MemoryCursor>(columns, rows), columns);
-    d->fetchRows(0);
-    d->cur = d->rows.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->rows.empty();
-    d->setState(DatasetState::Browse);
-    d->notifyRows();
-    d->notifyData(nullptr);
-    d->fire(afterOpen);
-    d->fire(afterScroll);
+    d->openOn(std::make_unique<MemoryCursor>(columns, rows), 0);
 }
 
 void Dataset::copyRowsFrom(const Dataset& other)
@@ -963,9 +977,16 @@ void Dataset::applyUpdates(int maxErrors)
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     d->provider->apply(changes);
-    for (DatasetRow& row : d->rows)
-        row.original = d->dataValues(row.values);
-    d->deleted.clear();
+    d->takeAsBase();
+}
+
+void Dataset::markChangesWritten()
+{
+    d->checkActive();
+    d->settle();
+    if (d->changes().isEmpty())
+        return;
+    d->takeAsBase();
 }
 
 int Dataset::changeCount() const

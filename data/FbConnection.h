@@ -49,4 +49,6 @@ struct Connection::Impl {
     void abandonCursors(Firebird::ITransaction* transaction);
 };
 
+Connection::Impl& implOf(const Connection& connection);
+
 } // namespace data

@@ -12,14 +12,14 @@ LoadedLibrary::LoadedLibrary(const QString& installationFolder, const QString& f
 {
     // Only a plain file name is looked up: a name with a folder in it would reach outside the installation.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
-        throw EDLLLoadError();
+        throw LibraryLoadError();
     // The installation's own copy wins, as the system's search order would have it; without one the bare name goes
     // to the system's search (which never looks in the current directory).
     const QString local = QDir(installationFolder).filePath(fileName);
     const bool installed = !installationFolder.isEmpty() && QFileInfo(local).isFile();
     m_library->setFileName(installed ? QFileInfo(local).absoluteFilePath() : fileName);
     if (!m_library->load())
-        throw EDLLLoadError();
+        throw LibraryLoadError();
 }
 
 LoadedLibrary::~LoadedLibrary()

@@ -10,9 +10,9 @@ class QLibrary;
 namespace orvane::platform {
 
 // The library could not be loaded.
-class EDLLLoadError : public std::runtime_error {
+class LibraryLoadError : public std::runtime_error {
 public:
-    EDLLLoadError() : std::runtime_error("Unable to Load DLL") {}
+    LibraryLoadError() : std::runtime_error("Unable to Load DLL") {}
 };
 
 class LoadedLibrary {
@@ -20,7 +20,7 @@ public:
     using Procedure = void (*)();
 
     // Loads the library by its file name: from the installation folder when it lies there, else by the system's
-    // library search. Throws EDLLLoadError when neither finds a library that loads.
+    // library search. Throws LibraryLoadError when neither finds a library that loads.
     LoadedLibrary(const QString& installationFolder, const QString& fileName);
     // Unloads the library.
     ~LoadedLibrary();

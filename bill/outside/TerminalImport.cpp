@@ -9,13 +9,22 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <optional>
+
 namespace bill::outside {
+
+EDLLLoadError::EDLLLoadError() : data::Error(QString::fromUtf8(orvane::platform::LibraryLoadError().what())) {}
 
 void runTerminalLibrary(const QString& installationFolder)
 {
+    std::optional<orvane::platform::LoadedLibrary> library;
+    try {
+        library.emplace(installationFolder, kTerminalLibrary);
+    } catch (const orvane::platform::LibraryLoadError&) {
+        throw EDLLLoadError();
+    }
     // The library goes when this scope ends, whatever the call did.
-    const orvane::platform::LoadedLibrary library(installationFolder, kTerminalLibrary);
-    if (const auto showDialog = library.procedure(kTerminalExport))
+    if (const auto showDialog = library->procedure(kTerminalExport))
         showDialog();
 }
 

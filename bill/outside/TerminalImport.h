@@ -2,6 +2,8 @@
 // a bill line, assigned column by column as a typed line is, so that every line passes the same rules.
 #pragma once
 
+#include "data/Errors.h"
+
 #include <QString>
 
 namespace data {
@@ -10,8 +12,14 @@ class Dataset;
 
 namespace bill::outside {
 
+// The terminal library cannot be loaded: "Unable to Load DLL", shown as the platform's error.
+class EDLLLoadError : public data::Error {
+public:
+    EDLLLoadError();
+};
+
 // Loads Trosk.dll (installation folder first), calls its ShowDlg when it has one and unloads it again, also when
-// the call fails. Throws orvane::platform::EDLLLoadError ("Unable to Load DLL") when the library cannot be loaded.
+// the call fails. Throws EDLLLoadError when the library cannot be loaded.
 void runTerminalLibrary(const QString& installationFolder);
 
 // Loads the file into records (ClientDataSet1) and turns every record, in file order, into a stored line of lines

@@ -11,6 +11,7 @@
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "data/Query.h"
+#include "data/Transaction.h"
 #include "frame/Messages.h"
 
 
@@ -101,30 +102,6 @@ QString text(const data::Dataset& dataset, const char* column)
 {
     return dataset.fieldByName(QString::fromLatin1(column)).asString();
 }
-
-// Ensures the transaction ends however the save leaves: committed on success, rolled back otherwise.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(data::Connection& connection) : m_connection(connection)
-    {
-        m_connection.open();
-        m_connection.startTransaction();
-    }
-    ~TransactionGuard()
-    {
-        if (!m_connection.inTransaction())
-            return;
-        try {
-            m_connection.rollback();
-        } catch (...) {
-            // The failure that brought us here is the one the user must see.
-        }
-    }
-    void commit() { m_connection.commit(); }
-
-private:
-    data::Connection& m_connection;
-};
 
 } // namespace
 
@@ -265,7 +242,7 @@ void BillSaving::saveBill(data::Dataset& master)
 
     m_view.setBusy(true);
     try {
-        TransactionGuard transaction(*m_context.writing);
+        data::Transaction transaction(*m_context.writing);
         m_sqlMaster.setSql(kHeaderStored);
         m_sqlMaster.setParam(QStringLiteral("MASTERBILLID"), number);
         m_sqlMaster.open();
@@ -320,7 +297,7 @@ void BillSaving::insertLine(int row, const QString& billDate, const QString& acc
 void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)
 {
     // The lines just written become the list's base, so a later cancel goes back to what is stored.
-    m_context.lines->applyUpdates();
+    m_context.lines->markChangesWritten();
     m_view.setTerminalReadEnabled(false);
 }
 
@@ -344,8 +321,8 @@ void BillSaving::CDS_SaleMasterBeforeDelete(data::Dataset& master)
 
 void BillSaving::CDS_SaleMasterAfterDelete(data::Dataset& master)
 {
-    // The header row is gone already; applying only clears the list's pending deletion.
-    master.applyUpdates();
+    // The header row is gone already: only the list's pending deletion is left to clear.
+    master.markChangesWritten();
     m_header.reloadLines();
 }
 

@@ -47,6 +47,18 @@ QString billDateText(const QDate& date)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+bool isBillDateText(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return QDate::fromString(text, QStringLiteral("yyyy/MM/dd")).isValid();
+}
+
 HeaderRules::HeaderRules(BillContext& context, HeaderView& view, BillNumbering& numbering, BillLinesProvider& lines)
     : m_context(context), m_view(view), m_numbering(numbering), m_lines(lines)
 {
@@ -63,6 +75,9 @@ void HeaderRules::attach()
     master.afterScroll = [this](data::Dataset& d) { CDS_SaleMasterAfterScroll(d); };
     master.fieldByName(QStringLiteral("BILL_DATE")).onValidate = [this](data::Field& f) {
         CDS_SaleMasterBILL_DATEValidate(f);
+    };
+    master.fieldByName(QStringLiteral("ACC_DATE")).onValidate = [this](data::Field& f) {
+        CDS_SaleMasterACC_DATEValidate(f);
     };
     master.fieldByName(QStringLiteral("CUST_ID")).onValidate = [this](data::Field& f) {
         CDS_SaleMasterCUST_IDValidate(f);
@@ -144,15 +159,23 @@ void HeaderRules::reloadLines()
 void HeaderRules::CDS_SaleMasterBILL_DATEValidate(data::Field& field)
 {
     data::Dataset& master = *field.dataset();
+    const QString date = field.asString();
+    if (!isBillDateText(date))
+        refuse(texts::kBadBillDate);
     // An existing bill keeps its number whatever its date becomes.
     if (master.state() != data::DatasetState::Insert)
         return;
-    const QString date = field.asString();
     set(master, "MASTERBILLID", texts::kNumberPlaceholder);
     // An empty date can never be saved; it gets no counter row.
     if (!date.isEmpty())
         m_numbering.ensureCounterRow(date);
     set(master, "ACC_DATE", date);
+}
+
+void HeaderRules::CDS_SaleMasterACC_DATEValidate(data::Field& field)
+{
+    if (!isBillDateText(field.asString()))
+        refuse(texts::kBadAccountDate);
 }
 
 void HeaderRules::CDS_SaleMasterCUST_IDValidate(data::Field& field)

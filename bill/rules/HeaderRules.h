@@ -19,6 +19,9 @@ class BillNumbering;
 class HeaderView;
 
 QString billDateText(const QDate& date);   // "YYYY/MM/DD"
+// True for an empty text or a real calendar date written "YYYY/MM/DD": a bill number and a counter row are built
+// from the bill date, so nothing else may stand there.
+bool isBillDateText(const QString& text);
 
 class HeaderRules {
 public:
@@ -34,6 +37,7 @@ public:
     void CDS_SaleMasterAfterOpen(data::Dataset& master);
     void CDS_SaleMasterAfterScroll(data::Dataset& master);
     void CDS_SaleMasterBILL_DATEValidate(data::Field& field);
+    void CDS_SaleMasterACC_DATEValidate(data::Field& field);
     void CDS_SaleMasterCUST_IDValidate(data::Field& field);
     void CDS_SaleMasterSALES_IDValidate(data::Field& field);
     void CDS_SaleMasterPROJ_IDValidate(data::Field& field);

@@ -1,67 +1,19 @@
-// A bill window without widgets for rule tests: a fresh database, both connections, the two lists and the rules.
+// A bill window without widgets for the header rule tests, and helpers to make bills and read what was stored.
 #include "BillFixture.h"
-
-#include "bill/MasterFields.h"
-#include "bill/lines/LineRules.h"
 
 namespace billtest {
 
 BillFixture::BillFixture()
+    : WiringFixture(QStringLiteral(
+          "INSERT INTO CUSTOMER (CUST_ID, CUST_NAME, STATE, U_DIS, TAX_KIND, PRICE_FLAG, SALES_ID, FREI_ADD, TEL_1)"
+          " VALUES ('C001', '大同商行', 'False', NULL, '0', '1', 'E01', '台北市中山路1號', '02-1234')\n;\n"
+          "INSERT INTO CUSTOMER (CUST_ID, CUST_NAME, STATE, U_DIS, TAX_KIND, PRICE_FLAG, SALES_ID)"
+          " VALUES ('C002', '停業行', 'True', 90, '1', '0', 'E01')\n;\n"
+          "INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('E01', '王小明')\n;\n"
+          "INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('U01', '李大華')\n;\n"
+          "INSERT INTO PROJ_ITEM (PROJ_ID, PROJ_NAME) VALUES ('PJ1', '春季專案')\n;\n"),
+                    bill::BillWiring::Rules::WithoutLineRules)
 {
-    db.execute(QStringLiteral(
-        "INSERT INTO CUSTOMER (CUST_ID, CUST_NAME, STATE, U_DIS, TAX_KIND, PRICE_FLAG, SALES_ID, FREI_ADD, TEL_1)"
-        " VALUES ('C001', '大同商行', 'False', NULL, '0', '1', 'E01', '台北市中山路1號', '02-1234')\n;\n"
-        "INSERT INTO CUSTOMER (CUST_ID, CUST_NAME, STATE, U_DIS, TAX_KIND, PRICE_FLAG, SALES_ID)"
-        " VALUES ('C002', '停業行', 'True', 90, '1', '0', 'E01')\n;\n"
-        "INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('E01', '王小明')\n;\n"
-        "INSERT INTO EMPLOYEE (EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('U01', '李大華')\n;\n"
-        "INSERT INTO PROJ_ITEM (PROJ_ID, PROJ_NAME) VALUES ('PJ1', '春季專案')\n;\n"));
-    const auto params = db.params();
-    reading.setParamsSource([params] { return params; });
-    writing.setParamsSource([params] { return params; });
-    reading.open();
-    query1 = std::make_unique<data::Query>(reading, QStringLiteral("SQLQuery1"));
-    query2 = std::make_unique<data::Query>(reading, QStringLiteral("SQLQuery2"));
-    sqlId = std::make_unique<data::Query>(writing, QStringLiteral("SQL_ID"));
-    sqlMaster = std::make_unique<data::Query>(writing, QStringLiteral("SQL_Master"));
-    sqlSub = std::make_unique<data::Query>(writing, QStringLiteral("SQL_Sub"));
-
-    master.setFieldDefs(bill::masterFieldDefs());
-    master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-    master.setCommandText(bill::kBillListStatement);
-    lines.setFieldDefs(bill::lineFieldDefs());
-    linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
-    lines.setProvider(linesProvider);
-
-    context.master = &master;
-    context.lines = &lines;
-    context.reading = &reading;
-    context.writing = &writing;
-    context.query1 = query1.get();
-    context.query2 = query2.get();
-    context.messages = &messages;
-    context.host = {QStringLiteral("U01"), QStringLiteral("S01"), QStringLiteral("01")};
-
-    numbering = std::make_unique<bill::BillNumbering>(writing, *sqlId);
-    header = std::make_unique<bill::HeaderRules>(context, view, *numbering, *linesProvider);
-    header->today = [] { return QDate(2005, 3, 29); };
-    saving = std::make_unique<bill::BillSaving>(context, view, *numbering, *header, *sqlMaster, *sqlSub);
-    header->attach();
-    saving->attach();
-    openLists();
-}
-
-BillFixture::~BillFixture()
-{
-    master.close();
-    lines.close();
-    query1.reset();
-    query2.reset();
-    sqlId.reset();
-    sqlMaster.reset();
-    sqlSub.reset();
-    writing.close();
-    reading.close();
 }
 
 void BillFixture::openLists()

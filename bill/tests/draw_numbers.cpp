@@ -1,18 +1,12 @@
-// One user saving new bills for one date through the bill rules, printing each bill's number: a peer for the
-// multi-user numbering test. Usage: bill_draw_numbers DATE COUNT; the database comes from ORVANE_DRAW_DATABASE,
-// ORVANE_DRAW_USER and ORVANE_DRAW_PASSWORD.
-#include "bill/BillContext.h"
-#include "bill/MasterFields.h"
-#include "bill/lines/LineRules.h"
-#include "bill/rules/BillNumbering.h"
-#include "bill/rules/BillProviders.h"
-#include "bill/rules/BillSaving.h"
+// One user saving new bills for one date through the bill window's wiring (header rules and save), printing each
+// bill's number: a peer for the multi-user numbering test. Usage: bill_draw_numbers DATE COUNT; the database comes
+// from ORVANE_DRAW_DATABASE, ORVANE_DRAW_USER and ORVANE_DRAW_PASSWORD.
+#include "bill/BillWiring.h"
 #include "bill/rules/HeaderRules.h"
 #include "bill/rules/HeaderView.h"
-#include "data/Connection.h"
+#include "data/ConnectionConfig.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
-#include "data/Query.h"
 #include "frame/Messages.h"
 
 #include <QCoreApplication>
@@ -67,43 +61,16 @@ int main(int argc, char** argv)
     params.userName = qEnvironmentVariable("ORVANE_DRAW_USER");
     params.password = qEnvironmentVariable("ORVANE_DRAW_PASSWORD");
     try {
-        data::Connection reading(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
-        data::Connection writing(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
-        reading.setParamsSource([params] { return params; });
-        writing.setParamsSource([params] { return params; });
-        reading.open();
-        data::Query query1(reading, QStringLiteral("SQLQuery1"));
-        data::Query query2(reading, QStringLiteral("SQLQuery2"));
-        data::Query sqlId(writing, QStringLiteral("SQL_ID"));
-        data::Query sqlMaster(writing, QStringLiteral("SQL_Master"));
-        data::Query sqlSub(writing, QStringLiteral("SQL_Sub"));
-        data::Dataset master(QStringLiteral("CDS_SaleMaster"));
-        data::Dataset lines(QStringLiteral("CDS_SaleSub"));
-        master.setFieldDefs(bill::masterFieldDefs());
-        master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-        master.setCommandText(bill::kBillListStatement);
-        lines.setFieldDefs(bill::lineFieldDefs());
-        auto linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
-        lines.setProvider(linesProvider);
-
         FailingMessages messages;
         DateView view(date);
-        bill::BillContext context;
-        context.master = &master;
-        context.lines = &lines;
-        context.reading = &reading;
-        context.writing = &writing;
-        context.query1 = &query1;
-        context.query2 = &query2;
-        context.messages = &messages;
-        context.host = {QStringLiteral("U01"), QStringLiteral("S01"), QStringLiteral("01")};
-        bill::BillNumbering numbering(writing, sqlId);
-        bill::HeaderRules header(context, view, numbering, *linesProvider);
-        header.today = [date] { return date; };
-        bill::BillSaving saving(context, view, numbering, header, sqlMaster, sqlSub);
-        header.attach();
-        saving.attach();
-        master.open();
+        // The header rules and the save draw the numbers; the lines are made by hand, without their rules.
+        bill::BillWiring wiring([params] { return params; }, messages, view,
+                                bill::BillWiring::Rules::WithoutLineRules);
+        wiring.context().host = {QStringLiteral("U01"), QStringLiteral("S01"), QStringLiteral("01")};
+        wiring.header().today = [date] { return date; };
+        wiring.openLists();
+        data::Dataset& master = *wiring.CDS_SaleMaster;
+        data::Dataset& lines = *wiring.CDS_SaleSub;
 
         const int count = args[2].toInt();
         for (int i = 0; i < count; ++i) {
@@ -116,8 +83,6 @@ int main(int argc, char** argv)
             master.post();
             out << master.fieldByName(QStringLiteral("MASTERBILLID")).asString() << Qt::endl;
         }
-        master.close();
-        lines.close();
     } catch (const data::Error& error) {
         err << error.message() << '\n';
         return 1;

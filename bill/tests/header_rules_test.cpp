@@ -4,6 +4,7 @@
 #include "bill/Texts.h"
 #include "bill/rules/Amounts.h"
 #include "bill/rules/FormRegistration.h"
+#include "bill/rules/HeaderRules.h"
 #include "data/Errors.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,29 @@ TEST(NewBill, AccountDateFollowsNewBillDatesOnly)
     EXPECT_EQ(str(f.master, "ACC_DATE"), QStringLiteral("2005/03/30"));
     EXPECT_EQ(str(f.master, "MASTERBILLID"), QStringLiteral("200503300001"));
     EXPECT_EQ(f.counter(QStringLiteral("2005/04/01")), -1);
+}
+
+TEST(NewBill, DatesThatAreNotCalendarDatesAreRefused)
+{
+    // A bill number and a counter row are built from the bill date: only a real date may get there.
+    const char* bad[] = {"' OR ''='", "2005/02/30", "20261301", "2026/13/01", "2026-01-01", "2026/1/01 ",
+                         "２０２６/01/01"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        BillFixture f;
+        f.newBillWithLine();
+        f.messages.shown.clear();
+        const QString value = QString::fromUtf8(text);
+        EXPECT_THROW(f.master.fieldByName(QStringLiteral("BILL_DATE")).setValue(value), data::Abort);
+        EXPECT_THROW(f.master.fieldByName(QStringLiteral("ACC_DATE")).setValue(value), data::Abort);
+        EXPECT_EQ(f.messages.shown,
+                  (QStringList{warning(texts::kBadBillDate), warning(texts::kBadAccountDate)}));
+        EXPECT_EQ(str(f.master, "BILL_DATE"), QStringLiteral("2005/03/29"));
+        EXPECT_EQ(str(f.master, "ACC_DATE"), QStringLiteral("2005/03/29"));
+        EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM TEMP_ADMINIID WHERE BILL_DATE <> '2005/03/29'")), 0);
+    }
+    EXPECT_TRUE(bill::isBillDateText(QStringLiteral("2024/02/29")));
+    EXPECT_FALSE(bill::isBillDateText(QStringLiteral("2023/02/29")));
 }
 
 TEST(Lines, FollowTheCurrentBill)

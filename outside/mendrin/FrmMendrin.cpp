@@ -1,7 +1,7 @@
 // The sales-history viewer's window.
-#include "FrmMendrin.h"
+#include "outside/mendrin/FrmMendrin.h"
 
-#include "MendrinTexts.h"
+#include "outside/mendrin/MendrinTexts.h"
 #include "bill/rules/SettingsReader.h"
 #include "data/Errors.h"
 #include "data/NumberFormat.h"

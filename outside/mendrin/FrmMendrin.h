@@ -2,7 +2,7 @@
 // customer published last, and closes when "close" is published.
 #pragma once
 
-#include "SalesHistory.h"
+#include "outside/mendrin/SalesHistory.h"
 #include "platform/LinkName.h"
 #include "platform/LiveLink.h"
 

@@ -1,5 +1,5 @@
 // The customer's sales history from the bill tables.
-#include "SalesHistory.h"
+#include "outside/mendrin/SalesHistory.h"
 
 #include "data/Codepage950.h"
 #include "data/Query.h"

@@ -2,7 +2,7 @@
 // "歷史售價" (or by hand), it links to the bill window's live item and lists the sales history of the customer
 // published there, until the bill window publishes "close". The history is read through the installation's
 // connection entry.
-#include "FrmMendrin.h"
+#include "outside/mendrin/FrmMendrin.h"
 
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"

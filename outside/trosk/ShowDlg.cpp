@@ -1,5 +1,5 @@
 // Trosk.dll's one export: the handheld-terminal dialog, writing temppdt.dat into the host program folder.
-#include "TroskDialog.h"
+#include "outside/trosk/TroskDialog.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // Reading a terminal's text export and the temppdt.dat packet.
-#include "TerminalRecords.h"
+#include "outside/trosk/TerminalRecords.h"
 
-#include "TroskTexts.h"
+#include "outside/trosk/TroskTexts.h"
 #include "data/Codepage950.h"
 #include "data/NumberFormat.h"
 

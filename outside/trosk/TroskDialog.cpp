@@ -1,7 +1,7 @@
 // The handheld-terminal dialog.
-#include "TroskDialog.h"
+#include "outside/trosk/TroskDialog.h"
 
-#include "TroskTexts.h"
+#include "outside/trosk/TroskTexts.h"
 #include "data/DataPacket.h"
 #include "data/Errors.h"
 #include "data/NumberFormat.h"

@@ -2,7 +2,7 @@
 // and transfers the records into temppdt.dat of the installation folder.
 #pragma once
 
-#include "TerminalRecords.h"
+#include "outside/trosk/TerminalRecords.h"
 
 #include <QDialog>
 

@@ -295,7 +295,7 @@ TEST(Library, AMissingOrUnloadableLibraryRaisesUnableToLoadDll)
         try {
             LoadedLibrary library(installation.path(), name);
             ADD_FAILURE() << "loaded " << name.toStdString();
-        } catch (const EDLLLoadError& e) {
+        } catch (const LibraryLoadError& e) {
             EXPECT_STREQ(e.what(), "Unable to Load DLL");
         }
     }

@@ -1,8 +1,7 @@
-// A small demo-like database with the bill list, the line list and their rules, for the dialog and look-up tests.
+// A small demo-like database under the bill window's own wiring, for the dialog and look-up tests.
 #include "SearchFixture.h"
 
-#include "bill/MasterFields.h"
-#include "data/SqlProvider.h"
+#include "data/Field.h"
 
 namespace searchtest {
 
@@ -59,56 +58,7 @@ INSERT INTO ADMINISTER_SUB (MASTERBILLID, KEYINTIME, PROD_ID, TEMPPRODID, QTY, V
 
 } // namespace
 
-SearchFixture::SearchFixture()
-{
-    db.execute(QString::fromUtf8(kRows));
-    const auto params = db.params();
-    reading.setParamsSource([params] { return params; });
-    writing.setParamsSource([params] { return params; });
-    reading.open();
-    query1 = std::make_unique<data::Query>(reading, QStringLiteral("SQLQuery1"));
-    query2 = std::make_unique<data::Query>(reading, QStringLiteral("SQLQuery2"));
-    sqlId = std::make_unique<data::Query>(writing, QStringLiteral("SQL_ID"));
-
-    master.setFieldDefs(bill::masterFieldDefs());
-    master.setProvider(std::make_shared<bill::BillListProvider>(reading));
-    master.setCommandText(bill::kBillListStatement);
-    lines.setFieldDefs(bill::lineFieldDefs());
-    linesProvider = std::make_shared<bill::BillLinesProvider>(reading);
-    lines.setProvider(linesProvider);
-    projects.setProvider(std::make_shared<data::SqlProvider>(reading));
-    projects.setCommandText(QStringLiteral("select * from PROJ_ITEM"));
-
-    context.master = &master;
-    context.lines = &lines;
-    context.reading = &reading;
-    context.writing = &writing;
-    context.query1 = query1.get();
-    context.query2 = query2.get();
-    context.messages = &messages;
-    context.host = {QStringLiteral("U01"), QStringLiteral("S01"), QStringLiteral("01")};
-
-    numbering = std::make_unique<bill::BillNumbering>(writing, *sqlId);
-    header = std::make_unique<bill::HeaderRules>(context, view, *numbering, *linesProvider);
-    header->today = [] { return QDate(2005, 3, 29); };
-    header->attach();
-    lineRules = std::make_unique<bill::LineRules>(context);
-    lineRules->attach();
-    master.open();
-    projects.open();
-}
-
-SearchFixture::~SearchFixture()
-{
-    master.close();
-    lines.close();
-    projects.close();
-    query1.reset();
-    query2.reset();
-    sqlId.reset();
-    writing.close();
-    reading.close();
-}
+SearchFixture::SearchFixture() : WiringFixture(QString::fromUtf8(kRows), bill::BillWiring::Rules::All) {}
 
 QStringList SearchFixture::column(data::Dataset& list, const QString& field) const
 {

@@ -355,8 +355,10 @@ TEST_F(OutsideScript, WithoutTemppdtNothingIsAddedWithoutTheLibraryUnableToLoadD
     noUnit.rows = {{QStringLiteral("A0001"), 1.0}};
     data::writeDataPacket(inHost(QStringLiteral("temppdt.dat")), noUnit);
     result = run(joined({newBill("C001"), kTerminalWithoutTransfer,
-                         {step(R"({"message":"ClientDataSet1: Field 'V_UNIT' not found","answer":"ok"})"), kDump}}));
+                         {step(R"({"message":"*","answer":"ok"})"), kDump}}));
     ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    const QString shown = result.steps.value(int(result.steps.size()) - 2).value(QLatin1String("message")).toString();
+    EXPECT_TRUE(shown.endsWith(QLatin1String("Field 'V_UNIT' not found"))) << shown.toStdString();
     EXPECT_TRUE(dumpOf(result).value(QLatin1String("rows")).toArray().isEmpty());
 }
 

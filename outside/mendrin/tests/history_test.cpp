@@ -1,6 +1,6 @@
 // A customer's sales history read from the bill tables: by the header's customer, newest bill first.
-#include "HistoryFixture.h"
-#include "SalesHistory.h"
+#include "outside/mendrin/tests/HistoryFixture.h"
+#include "outside/mendrin/SalesHistory.h"
 
 #include "data/Connection.h"
 #include "support/TestDatabase.h"

@@ -1,7 +1,7 @@
 // The viewer's window linked to a live item of this process: it lists the customer of each publication and closes
 // on "close"; it links by the clipboard's "Link" and waits for a bill window that is not there yet.
-#include "FrmMendrin.h"
-#include "HistoryFixture.h"
+#include "outside/mendrin/FrmMendrin.h"
+#include "outside/mendrin/tests/HistoryFixture.h"
 
 #include "data/Connection.h"
 #include "platform/Clipboard.h"

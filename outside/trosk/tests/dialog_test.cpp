@@ -1,5 +1,5 @@
 // The terminal dialog: a path typed into its box, the preview and the bad lines, and the transfer into temppdt.dat.
-#include "TroskDialog.h"
+#include "outside/trosk/TroskDialog.h"
 
 #include "data/DataPacket.h"
 

@@ -1,5 +1,5 @@
 // A terminal's text export read into records and bad lines, and the temppdt.dat packet made of them.
-#include "TerminalRecords.h"
+#include "outside/trosk/TerminalRecords.h"
 #include "data/Codepage950.h"
 
 #include <gtest/gtest.h>

@@ -8,19 +8,18 @@
 
 class QWidget;
 
-namespace bill {
-struct BillContext;
-}
 namespace data {
 class DataSource;
 class Dataset;
 class SqlProvider;
 }
-
 namespace search {
-
 class TFrmgetdata;
-class TFrmgetdataMuti;
+}
+
+namespace bill {
+
+struct BillContext;
 
 // One entry per look-up. Each creates its dialog for that use only and discards it before returning. They throw
 // what the assignments they make throw (the not-editing error of a browsed header, a refusal of a validation):
@@ -30,7 +29,7 @@ public:
     // window: the parent of the dialogs and of the lists created here; searchSource: the window's DS_Search;
     // projects: the window's CDS_PROJ. The context supplies the bill list, the line list, the reading connection
     // and the messages seam.
-    BillLookups(QWidget* window, bill::BillContext& context, data::DataSource& searchSource, data::Dataset& projects);
+    BillLookups(QWidget* window, BillContext& context, data::DataSource& searchSource, data::Dataset& projects);
     ~BillLookups();
     BillLookups(const BillLookups&) = delete;
     BillLookups& operator=(const BillLookups&) = delete;
@@ -64,14 +63,14 @@ private:
     bool pickOne(data::DataSource& source, data::Dataset& initial, const QString& table,
                  const std::function<void(data::Dataset& chosen)>& useChoice);
     void editCurrentLine();
-    std::unique_ptr<TFrmgetdata> newDialog();
+    std::unique_ptr<search::TFrmgetdata> newDialog();
 
     QPointer<QWidget> m_window;
-    bill::BillContext& m_context;
+    BillContext& m_context;
     data::DataSource& m_searchSource;
     data::Dataset& m_projects;
     std::shared_ptr<data::SqlProvider> m_reader;
     QString m_hostFolder;
 };
 
-} // namespace search
+} // namespace bill

@@ -1,16 +1,15 @@
 // The bill window's look-ups: each opens a search dialog and carries the chosen record back into the bill.
-#include "search/BillLookups.h"
-
-#include "search/GetdataMuti.h"
-#include "search/Getdata.h"
-#include "search/LookupLists.h"
+#include "bill/BillLookups.h"
 
 #include "bill/BillContext.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/SqlProvider.h"
+#include "search/GetdataMuti.h"
+#include "search/Getdata.h"
+#include "search/LookupLists.h"
 
-namespace search {
+namespace bill {
 
 namespace {
 
@@ -22,9 +21,9 @@ constexpr const char* kSalesBarcodeTable = "PROD_SALE";
 constexpr const char* kProductTable = "PRODUCT";
 
 // Only goods go into bills, listed by product code.
-SearchCondition goodsCondition()
+search::SearchCondition goodsCondition()
 {
-    SearchCondition goods;
+    search::SearchCondition goods;
     goods.filter = QStringLiteral("FLAG = :GOODS_FLAG");
     goods.params.insert(QStringLiteral("GOODS_FLAG"), QString::fromUtf8("商品"));
     goods.orderBy = QStringList{QStringLiteral("PROD_ID")};
@@ -48,13 +47,13 @@ void openOnce(data::Dataset& list)
 
 } // namespace
 
-BillLookups::BillLookups(QWidget* window, bill::BillContext& context, data::DataSource& searchSource,
+BillLookups::BillLookups(QWidget* window, BillContext& context, data::DataSource& searchSource,
                          data::Dataset& projects)
     : m_window(window), m_context(context), m_searchSource(searchSource), m_projects(projects),
       m_reader(std::make_shared<data::SqlProvider>(*context.reading))
 {
     CDS_SearchCust = new data::Dataset(QStringLiteral("CDS_SearchCust"), window);
-    CDS_SearchCust->setFieldDefs(searchCustomerFieldDefs());
+    CDS_SearchCust->setFieldDefs(search::searchCustomerFieldDefs());
     CDS_SearchCust->setProvider(m_reader);
     CDS_SearchCust->setCommandText(QStringLiteral("select * from CUSTOMER\nORDER BY CUST_ID"));
     CDS_SearchCust->setReadOnly(true);
@@ -62,7 +61,7 @@ BillLookups::BillLookups(QWidget* window, bill::BillContext& context, data::Data
     DS_SearchCust->setDataset(CDS_SearchCust);
 
     CDS_ProdSale = new data::Dataset(QStringLiteral("CDS_ProdSale"), window);
-    CDS_ProdSale->setFieldDefs(prodSaleFieldDefs());
+    CDS_ProdSale->setFieldDefs(search::prodSaleFieldDefs());
     CDS_ProdSale->setProvider(m_reader);
     CDS_ProdSale->setCommandText(QStringLiteral("select * from PROD_SALE\norder by SAL_BARCODE"));
     CDS_ProdSale->setReadOnly(true);
@@ -70,9 +69,9 @@ BillLookups::BillLookups(QWidget* window, bill::BillContext& context, data::Data
 
 BillLookups::~BillLookups() = default;
 
-std::unique_ptr<TFrmgetdata> BillLookups::newDialog()
+std::unique_ptr<search::TFrmgetdata> BillLookups::newDialog()
 {
-    auto dialog = std::make_unique<TFrmgetdata>(*m_context.reading, m_window);
+    auto dialog = std::make_unique<search::TFrmgetdata>(*m_context.reading, m_window);
     if (!m_hostFolder.isEmpty())
         dialog->setHostFolder(m_hostFolder);
     dialog->setMessages(m_context.messages);
@@ -83,7 +82,7 @@ bool BillLookups::pickOne(data::DataSource& source, data::Dataset& initial, cons
                           const std::function<void(data::Dataset& chosen)>& useChoice)
 {
     source.setDataset(&initial);
-    std::unique_ptr<TFrmgetdata> dialog = newDialog();
+    std::unique_ptr<search::TFrmgetdata> dialog = newDialog();
     dialog->setSearchSource(&source);
     dialog->setInitialList(&initial);
     dialog->setTableName(table);
@@ -159,7 +158,7 @@ bool BillLookups::searchSalesBarcode()
 
 bool BillLookups::searchProducts(int codeType)
 {
-    auto dialog = std::make_unique<TFrmgetdataMuti>(*m_context.reading, m_window);
+    auto dialog = std::make_unique<search::TFrmgetdataMuti>(*m_context.reading, m_window);
     if (!m_hostFolder.isEmpty())
         dialog->setHostFolder(m_hostFolder);
     dialog->setMessages(m_context.messages);
@@ -192,4 +191,4 @@ bool BillLookups::searchProducts(int codeType)
     return true;
 }
 
-} // namespace search
+} // namespace bill
