@@ -20,6 +20,10 @@ namespace data {
 class Dataset;
 }
 
+namespace bill::outside {
+class ViewerLink;
+}
+
 namespace frame {
 class DbComboBox;
 class DbDateEdit;
@@ -130,6 +134,11 @@ public slots:
     void bsSkinDBGrid1ShowHint(const QPoint& pos, const QPoint& globalPos);
     // Action4 (Ctrl+W) and the SALE_PRICE cell button: the price write-back dialog (prices.cpp).
     void Action4Execute();
+    // The outside tools (viewer.cpp, terminal.cpp): "歷史售價", the publications to the viewer, "盤點機讀取".
+    void N4Click();
+    void bsSkinPanel1MouseMove();
+    void SpeedButtonNMouseDown();
+    void bsSkinButton1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,6 +154,9 @@ private:
     void attachLookups();
     void attachHints();
     void attachPriceReset();
+    void attachOutsideTools();
+    // The header's data-change step that keeps a running viewer on the current customer.
+    void publishCustomerToViewer();
     BillLookups& lookups();
     void readWarehouses();
     void applyDisplayFormats();
@@ -164,6 +176,9 @@ private:
     std::unique_ptr<BillLookups> m_lookups;
     std::unique_ptr<GridHints> m_gridHints;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
+    // The live item the viewer links to, and the list the terminal's file is loaded into.
+    std::unique_ptr<outside::ViewerLink> m_viewerLink;
+    data::Dataset* ClientDataSet1 = nullptr;
     QList<QWidget*> m_navigation;
     bool m_busy = false;
     bool m_redelivering = false;

@@ -8,6 +8,7 @@
 #include "bill/lines/GridHints.h"
 #include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
+#include "bill/outside/ViewerLink.h"
 #include "bill/rules/FormRegistration.h"
 #include "bill/rules/SettingsReader.h"
 #include "data/ConnectionConfig.h"
@@ -52,6 +53,7 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
         connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
         attachRules();
         attachLookups();
+        attachOutsideTools();
         m_wiring->openLists();
         FormCreate();
     } catch (...) {
