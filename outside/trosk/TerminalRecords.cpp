@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,8 +28,10 @@ std::optional<QString> problemOf(const QStringList& fields, TerminalRecord& reco
     if (record.code.isEmpty())
         return texts::kNoCode;
     record.unit = fields.value(2);
+    // A control character would pass code page 950 but cannot stand in temppdt.dat (nor in a code).
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
     for (const QString& text : {record.code, record.unit}) {
-        if (!data::cp950::canEncode(text))
+        if (!data::cp950::canEncode(text) || std::any_of(text.begin(), text.end(), control))
             return texts::kUnencodable;
     }
     if (data::cp950::byteLength(record.code) > kCodeBytes)

@@ -33,6 +33,8 @@ TEST(TerminalText, LinesBecomeRecordsOrNumberedBadLines)
         {"A0001,1,一二三四五六", false, "", 0, "", "單位過長"},        // twelve bytes in code page 950
         {"A0001,1,瓶,extra", false, "", 0, "", "欄位過多"},
         {"A0001,1,😀", false, "", 0, "", "含有無法使用的字元"},
+        {"A0\x0e" "01,1", false, "", 0, "", "含有無法使用的字元"},   // would break temppdt.dat
+        {"A0001,1,\x7f", false, "", 0, "", "含有無法使用的字元"},
     };
     for (const Case& c : cases) {
         const TerminalRead read = readTerminalText(QString::fromUtf8(c.line));
