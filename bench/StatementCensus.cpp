@@ -2,7 +2,6 @@
 #include "StatementCensus.h"
 
 #include "data/Connection.h"
-#include "data/FbConnection.h"
 #include "data/Query.h"
 
 namespace bench {
@@ -58,10 +57,7 @@ long long StatementCensus::attachmentId(RawAttachment& attachment)
 
 int StatementCensus::cachedStatements(data::Connection& connection)
 {
-    int count = 0;
-    for (const auto& [text, statements] : connection.impl()->statements)
-        count += int(statements.size());
-    return count;
+    return connection.cachedStatementCount();
 }
 
 } // namespace bench

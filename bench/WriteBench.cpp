@@ -4,6 +4,7 @@
 #include "bill/rules/BillNumbering.h"
 #include "bill/rules/BillSaving.h"
 #include "data/Query.h"
+#include "data/Transaction.h"
 
 #include <QHash>
 
@@ -109,36 +110,31 @@ void BM_SaveBill_Query(benchmark::State& state)
     data::Query sqlSub(*w.writing, QStringLiteral("SQL_Sub"));
     const QString key = QStringLiteral("MASTERBILLID");
     const auto save = [&] {
-        w.writing->startTransaction();
-        try {
-            sqlMaster.setSql(kHeaderStored);
+        data::Transaction transaction(*w.writing);
+        sqlMaster.setSql(kHeaderStored);
+        sqlMaster.setParam(key, kOurBill);
+        sqlMaster.open();
+        const bool stored = sqlMaster.asInteger(QStringLiteral("N")) > 0;
+        sqlMaster.close();
+        if (stored) {
+            sqlSub.setSql(kDeleteLines);
+            sqlSub.setParam(key, kOurBill);
+            sqlSub.execute();
+            sqlMaster.setSql(kDeleteHeader);
             sqlMaster.setParam(key, kOurBill);
-            sqlMaster.open();
-            const bool stored = sqlMaster.asInteger(QStringLiteral("N")) > 0;
-            sqlMaster.close();
-            if (stored) {
-                sqlSub.setSql(kDeleteLines);
-                sqlSub.setParam(key, kOurBill);
-                sqlSub.execute();
-                sqlMaster.setSql(kDeleteHeader);
-                sqlMaster.setParam(key, kOurBill);
-                sqlMaster.execute();
-            }
-            sqlMaster.setSql(insertHeader);
-            for (qsizetype c = 0; c < kHeaderColumns.size(); ++c)
-                sqlMaster.setParam(kHeaderColumns[c], rows.header[c]);
             sqlMaster.execute();
-            for (const QVector<QVariant>& line : rows.lines) {
-                sqlSub.setSql(insertLine);
-                for (qsizetype c = 0; c < rows.lineColumns.size(); ++c)
-                    sqlSub.setParam(rows.lineColumns[c], line[c]);
-                sqlSub.execute();
-            }
-            w.writing->commit();
-        } catch (...) {
-            w.writing->rollback();
-            throw;
         }
+        sqlMaster.setSql(insertHeader);
+        for (qsizetype c = 0; c < kHeaderColumns.size(); ++c)
+            sqlMaster.setParam(kHeaderColumns[c], rows.header[c]);
+        sqlMaster.execute();
+        for (const QVector<QVariant>& line : rows.lines) {
+            sqlSub.setSql(insertLine);
+            for (qsizetype c = 0; c < rows.lineColumns.size(); ++c)
+                sqlSub.setParam(rows.lineColumns[c], line[c]);
+            sqlSub.execute();
+        }
+        transaction.commit();
     };
     save();   // prepares, and leaves a stored bill for every timed save to replace
     PrepareWatch watch(w.writing.get(), w.writingId);

@@ -8,6 +8,7 @@
 #include "bill/rules/BillProviders.h"
 #include "bill/rules/BillSaving.h"
 #include "bill/rules/HeaderRules.h"
+#include "bill/rules/OrderImport.h"
 #include "bill/rules/PacketedBillList.h"
 #include "data/Connection.h"
 #include "data/DataSource.h"
@@ -109,6 +110,8 @@ BillWiring::BillWiring(std::function<data::ConnectionParams()> params, frame::Me
     m_saving = std::make_unique<BillSaving>(m_context, view, *m_numbering, *m_header, *SQL_Master, *SQL_Sub);
     m_header->attach();
     m_saving->attach();
+    m_orderImport = std::make_unique<OrderImport>(m_context, *m_header);
+    m_orderImport->attach();
     // After the save: a bill is noted as stored before the save's own afterPost runs.
     PacketedBillList::attach(*CDS_SaleMaster, *SQLConnection1);
     if (rules == Rules::WithoutLineRules)

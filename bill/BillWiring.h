@@ -25,6 +25,7 @@ class BillSaving;
 class HeaderRules;
 class HeaderView;
 class LineRules;
+class OrderImport;
 
 // Builds and owns, in the window's order: both connections, the direct statements, the lists with their statements
 // and providers, the rules' context, and the rules hung on the lists. The window binds its controls to these and
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<BillNumbering> m_numbering;
     std::unique_ptr<HeaderRules> m_header;
     std::unique_ptr<BillSaving> m_saving;
+    std::unique_ptr<OrderImport> m_orderImport;
     std::unique_ptr<LineRules> m_lineRules;
 };
 

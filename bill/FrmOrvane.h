@@ -16,8 +16,12 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-namespace search {
-class BillLookups;
+namespace data {
+class Dataset;
+}
+
+namespace bill::outside {
+class ViewerLink;
 }
 
 namespace frame {
@@ -33,9 +37,12 @@ class DbRadioGroup;
 
 namespace bill {
 
+class BillLookups;
+class GridHints;
 class HeaderRules;
 class LineGrid;
 class LineRules;
+class OrderImport;
 
 class TFormOrvane : public frame::TFormBaseData, public HeaderView {
     Q_OBJECT
@@ -49,6 +56,8 @@ public:
     void DataSource1StateChange() override;
     // "查詢F1" and F1: the rights check, then the bill search.
     void SpeedButton1Click() override;
+    // "列印F2" and F2: the rights check, then the report program with the bill number.
+    void SpeedButton2Click() override;
 
     // HeaderView
     void setTerminalReadEnabled(bool enabled) override;
@@ -118,6 +127,18 @@ public slots:
     void bsSkinDBEdit13ButtonClick();
     void MenuItem1Click();
     void MenuItem2Click();
+    // The line grid's hint (hints.cpp): the figures are read when the pointer reaches another cell, shown when it
+    // rests there.
+    void bsSkinDBGrid1MouseMove(const QPoint& pos);
+    void bsSkinDBGrid1MouseLeave();
+    void bsSkinDBGrid1ShowHint(const QPoint& pos, const QPoint& globalPos);
+    // Action4 (Ctrl+W) and the SALE_PRICE cell button: the price write-back dialog (prices.cpp).
+    void Action4Execute();
+    // The outside tools (viewer.cpp, terminal.cpp): "歷史售價", the publications to the viewer, "盤點機讀取".
+    void N4Click();
+    void bsSkinPanel1MouseMove();
+    void SpeedButtonNMouseDown();
+    void bsSkinButton1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,7 +152,12 @@ private:
     void buildMenus();
     void attachRules();
     void attachLookups();
-    search::BillLookups& lookups();
+    void attachHints();
+    void attachPriceReset();
+    void attachOutsideTools();
+    // The header's data-change step that keeps a running viewer on the current customer.
+    void publishCustomerToViewer();
+    BillLookups& lookups();
     void readWarehouses();
     void applyDisplayFormats();
     // Enter moves on, Esc moves back (the header's edits and combos, and the window itself).
@@ -147,8 +173,12 @@ private:
     std::unique_ptr<ForwardingMessages> m_messages;
     // Owns the connections, statements and rules; its lists and data sources are children of the window.
     std::unique_ptr<BillWiring> m_wiring;
-    std::unique_ptr<search::BillLookups> m_lookups;
+    std::unique_ptr<BillLookups> m_lookups;
+    std::unique_ptr<GridHints> m_gridHints;
     LineGrid* m_lineGrid = nullptr;   // a child of the grid
+    // The live item the viewer links to, and the list the terminal's file is loaded into.
+    std::unique_ptr<outside::ViewerLink> m_viewerLink;
+    data::Dataset* ClientDataSet1 = nullptr;
     QList<QWidget*> m_navigation;
     bool m_busy = false;
     bool m_redelivering = false;

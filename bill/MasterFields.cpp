@@ -1,6 +1,7 @@
-// The bill header columns of ADMINISTER_MASTER as the bill list holds them.
+// The bill header columns of ADMINISTER_MASTER as the bill list holds them, and their field handles.
 #include "bill/MasterFields.h"
 
+#include "data/Dataset.h"
 #include "data/Field.h"
 
 namespace bill {
@@ -78,6 +79,45 @@ QStringList masterColumnNames()
     for (const data::FieldDef& def : masterFieldDefs())
         names << def.name;
     return names;
+}
+
+MasterFields::MasterFields(data::Dataset& ds)
+    : master(ds),
+      MASTERBILLID(ds.fieldByName(QStringLiteral("MASTERBILLID"))),
+      BILL_DATE(ds.fieldByName(QStringLiteral("BILL_DATE"))),
+      SALES_ID(ds.fieldByName(QStringLiteral("SALES_ID"))),
+      SALES_NAME(ds.fieldByName(QStringLiteral("SALES_NAME"))),
+      CUST_ID(ds.fieldByName(QStringLiteral("CUST_ID"))),
+      CUST_NAME(ds.fieldByName(QStringLiteral("CUST_NAME"))),
+      SOURCEID(ds.fieldByName(QStringLiteral("SOURCEID"))),
+      SOURCE_DATE(ds.fieldByName(QStringLiteral("SOURCE_DATE"))),
+      TOTAL_AMT(ds.fieldByName(QStringLiteral("TOTAL_AMT"))),
+      TOTAL_TAX(ds.fieldByName(QStringLiteral("TOTAL_TAX"))),
+      TOTAL_MONEY(ds.fieldByName(QStringLiteral("TOTAL_MONEY"))),
+      NOW_REC(ds.fieldByName(QStringLiteral("NOW_REC"))),
+      TOTAL_DISCOUNT(ds.fieldByName(QStringLiteral("TOTAL_DISCOUNT"))),
+      SURPLUS(ds.fieldByName(QStringLiteral("SURPLUS"))),
+      RECED_AMT(ds.fieldByName(QStringLiteral("RECED_AMT"))),
+      STORE_ID(ds.fieldByName(QStringLiteral("STORE_ID"))),
+      STOCK_ID(ds.fieldByName(QStringLiteral("STOCK_ID"))),
+      STOCK_NAME(ds.fieldByName(QStringLiteral("STOCK_NAME"))),
+      FLAG(ds.fieldByName(QStringLiteral("FLAG"))),
+      TAX_KIND(ds.fieldByName(QStringLiteral("TAX_KIND"))),
+      FR_FLAG(ds.fieldByName(QStringLiteral("FR_FLAG"))),
+      NOTE(ds.fieldByName(QStringLiteral("NOTE"))),
+      PRICE_FLAG(ds.fieldByName(QStringLiteral("PRICE_FLAG"))),
+      REC_MEM(ds.fieldByName(QStringLiteral("REC_MEM"))),
+      REC_ADD(ds.fieldByName(QStringLiteral("REC_ADD"))),
+      REC_PHONE(ds.fieldByName(QStringLiteral("REC_PHONE"))),
+      INVOICE_NUM(ds.fieldByName(QStringLiteral("INVOICE_NUM"))),
+      CHG_DATE(ds.fieldByName(QStringLiteral("CHG_DATE"))),
+      CHG_USER(ds.fieldByName(QStringLiteral("CHG_USER"))),
+      HOME_BILLID(ds.fieldByName(QStringLiteral("HOME_BILLID"))),
+      U_DIS(ds.fieldByName(QStringLiteral("U_DIS"))),
+      ACC_DATE(ds.fieldByName(QStringLiteral("ACC_DATE"))),
+      INVOICE_CLASS(ds.fieldByName(QStringLiteral("INVOICE_CLASS"))),
+      PROJ_ID(ds.fieldByName(QStringLiteral("PROJ_ID")))
+{
 }
 
 } // namespace bill

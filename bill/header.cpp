@@ -26,6 +26,7 @@ void TFormOrvane::DataSource1StateChange()
 
 void TFormOrvane::DataSource1DataChange()
 {
+    publishCustomerToViewer();
     runGuarded([this] { header().refreshProjectName(); });
 }
 

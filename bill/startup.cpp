@@ -2,10 +2,13 @@
 // settings.
 #include "bill/FrmOrvane.h"
 
+#include "bill/BillLookups.h"
 #include "bill/BillWiring.h"
 #include "bill/Texts.h"
+#include "bill/lines/GridHints.h"
 #include "bill/lines/LineGrid.h"
 #include "bill/lines/LineRules.h"
+#include "bill/outside/ViewerLink.h"
 #include "bill/rules/FormRegistration.h"
 #include "bill/rules/SettingsReader.h"
 #include "data/ConnectionConfig.h"
@@ -15,12 +18,13 @@
 #include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbEditButton.h"
 #include "frame/controls/DbLookupCombo.h"
-#include "search/BillLookups.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <memory>
+#include <utility>
 
 namespace bill {
 
@@ -50,6 +54,7 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
         connect(DataSource1, &data::DataSource::dataChanged, this, &TFormOrvane::DataSource1DataChange);
         attachRules();
         attachLookups();
+        attachOutsideTools();
         m_wiring->openLists();
         FormCreate();
     } catch (...) {
@@ -77,20 +82,30 @@ void TFormOrvane::closeLists()
 void TFormOrvane::createData()
 {
     // Both connections read the host's entry anew at every connect.
-    const auto params = [] { return data::loadConnectionParams(data::connectionFilePath()); };
+    // A password the file cannot keep secret is not used; the user is told once why.
+    const auto params = [this, warned = std::make_shared<bool>(false)] {
+        data::ConnectionParams entry = data::loadConnectionParams(data::connectionFilePath());
+        if (!entry.warning.isEmpty() && !std::exchange(*warned, true))
+            messages().warning(entry.warning);
+        return entry;
+    };
     m_wiring = std::make_unique<BillWiring>(params, *m_messages, *this, BillWiring::Rules::All, this);
     DataSource1->setDataset(m_wiring->CDS_SaleMaster);
+    // After the rules: the rights checks run before them.
+    guardRecordChanges();
 }
 
 void TFormOrvane::attachRules()
 {
     connectLineRules(*bsSkinDBGrid1, lineRules());
+    attachHints();
+    attachPriceReset();
 }
 
 void TFormOrvane::attachLookups()
 {
-    m_lookups = std::make_unique<search::BillLookups>(this, context(), *m_wiring->DS_Search,
-                                                      *m_wiring->CDS_PROJ);
+    m_lookups = std::make_unique<BillLookups>(this, context(), *m_wiring->DS_Search,
+                                              *m_wiring->CDS_PROJ);
 
     // The search menu's items search without the rights check of "查詢F1".
     connect(N12, &QAction::triggered, this, [this] { runGuarded([this] { N12Click(); }); });
@@ -111,7 +126,7 @@ void TFormOrvane::attachLookups()
         connect(item, &QAction::triggered, this, [this] { runGuarded([this] { MenuItem2Click(); }); });
 }
 
-search::BillLookups& TFormOrvane::lookups()
+BillLookups& TFormOrvane::lookups()
 {
     // Search.ini lies beside the window's other settings files, wherever those are read from now.
     m_lookups->setHostFolder(hostFolder());

@@ -316,6 +316,16 @@ void Connection::rollback()
 
 bool Connection::inTransaction() const { return d->explicitTransaction != nullptr; }
 
+int Connection::cachedStatementCount() const
+{
+    int count = 0;
+    for (const auto& [text, statements] : d->statements)
+        count += int(statements.size());
+    return count;
+}
+
+Connection::Impl& implOf(const Connection& connection) { return *connection.d; }
+
 void Connection::createDatabase(const ConnectionParams& params)
 {
     prepareFirebirdEnvironment(hostProgramFolder());

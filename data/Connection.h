@@ -54,10 +54,14 @@ public:
     // Runs a script of statements separated by ';' lines (the schema); each committed.
     void executeScript(const QString& script);
 
+    // Statements prepared and kept for reuse (the benchmarks count them).
+    int cachedStatementCount() const;
+
     struct Impl;
-    Impl* impl() const { return d.get(); }
 
 private:
+    // The data layer's own statements and cursors reach the attachment through implOf() (FbConnection.h).
+    friend Impl& implOf(const Connection& connection);
     std::unique_ptr<Impl> d;
 };
 

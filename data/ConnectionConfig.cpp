@@ -29,6 +29,15 @@ const char* const kCannotRead = "connection file cannot be read";
 const char* const kNoEntry = "no connection entry '%1'";
 const char* const kNoDatabase = "connection entry '%1' names no Database";
 const char* const kBadDialect = "connection entry '%1' has the invalid SQLDialect '%2'";
+const char* const kTooLong = "connection entry '%1': %2 is too long (at most %3 bytes)";
+const char* const kReadableByOthers =
+    "%1 can be read by other users, so its password is not used; make the file readable by its owner only "
+    "(chmod 600 %1)";
+
+// What the engine takes: a user name is an identifier, a password and a path travel in length-prefixed items.
+constexpr int kMaxUserBytes = 31;
+constexpr int kMaxPasswordBytes = 255;
+constexpr int kMaxDatabaseBytes = 1024;
 
 [[noreturn]] void fail(const QString& file, const QString& problem)
 {
@@ -127,6 +136,19 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
 
     params.userName = entry(kKeyUserName);
     params.password = entry(kKeyPassword);
+    const auto limit = [&](const QString& value, const char* key, int bytes) {
+        if (value.toUtf8().size() > bytes)
+            fail(iniPath, QString::fromLatin1(kTooLong).arg(name, QString::fromLatin1(key)).arg(bytes));
+    };
+    limit(params.database, kKeyDatabase, kMaxDatabaseBytes);
+    limit(params.userName, kKeyUserName, kMaxUserBytes);
+    limit(params.password, kKeyPassword, kMaxPasswordBytes);
+    // As with other clients' password files: a secret that others can read is no secret, so it is not used.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!params.password.isEmpty() && (file.permissions() & others)) {
+        params.password.clear();
+        params.warning = QString::fromLatin1(kReadableByOthers).arg(iniPath);
+    }
 
     const QString dialect = entry(kKeyDialect);
     if (!dialect.isEmpty()) {
@@ -139,8 +161,10 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
     // An installation may keep the credentials out of the file altogether.
     if (!qEnvironmentVariableIsEmpty("ISC_USER"))
         params.userName = qEnvironmentVariable("ISC_USER");
-    if (!qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
+    if (!qEnvironmentVariableIsEmpty("ISC_PASSWORD")) {
         params.password = qEnvironmentVariable("ISC_PASSWORD");
+        params.warning.clear();
+    }
     if (params.userName.isEmpty() && params.isEmbedded())
         params.userName = QString::fromLatin1(kDefaultEmbeddedUser);
     return params;

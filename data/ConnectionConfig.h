@@ -10,13 +10,18 @@ struct ConnectionParams {
     QString userName;
     QString password;   // never logged or shown
     int dialect = 3;
+    // Set when the file held a password that other users can read: the password was not taken from it, and
+    // this text (naming the file and the fix) is for the user.
+    QString warning;
 
     bool isEmbedded() const;   // no host part
 };
 
 // Reads section `name` of the INI file; keys Database, User_Name, Password, SQLDialect.
 // ISC_USER / ISC_PASSWORD from the environment override the file. Embedded mode needs no password and
-// defaults the user to SYSDBA. A missing file or section throws FileError naming the file and the entry.
+// defaults the user to SYSDBA. A missing file or section, or a value longer than the engine takes, throws
+// FileError naming the file, the entry and the key. A password in a file that the group or others may read is
+// not used (see ConnectionParams::warning).
 ConnectionParams loadConnectionParams(const QString& iniPath, const QString& name = QStringLiteral("Velmar"));
 
 // The connection file of the host installation: <host program folder>/dbxconnections.ini.

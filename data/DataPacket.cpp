@@ -84,6 +84,14 @@ const TypeInfo* findType(const QString& fieldType)
     return nullptr;
 }
 
+// A value quoted in a message: a damaged file may hold megabytes in one attribute, and a message box showing them
+// whole takes seconds to appear and cannot be read.
+QString brief(const QString& text)
+{
+    constexpr qsizetype kLongest = 40;
+    return text.size() <= kLongest ? text : text.left(kLongest) + QStringLiteral("…");
+}
+
 [[noreturn]] void fail(const QString& file, const QString& problem)
 {
     throw FileError(QStringLiteral("%1: %2").arg(file, problem));
@@ -93,7 +101,7 @@ const TypeInfo& typeOf(const DataPacket::Column& column, const QString& file)
 {
     const TypeInfo* type = findType(column.fieldType);
     if (!type)
-        fail(file, QString::fromLatin1(kUnknownFieldType).arg(column.name, column.fieldType));
+        fail(file, QString::fromLatin1(kUnknownFieldType).arg(brief(column.name), brief(column.fieldType)));
     return *type;
 }
 
@@ -406,7 +414,7 @@ private:
                 fail(m_file, QString::fromLatin1(kFieldWithoutName));
             for (const DataPacket::Column& other : std::as_const(m_packet.columns)) {
                 if (other.name == column.name)
-                    fail(m_file, QString::fromLatin1(kDuplicateField).arg(column.name));
+                    fail(m_file, QString::fromLatin1(kDuplicateField).arg(brief(column.name)));
             }
             const TypeInfo& type = typeOf(column, m_file);
             if (type.kind == Kind::Text && attributes.hasAttribute(QLatin1String("WIDTH"))) {
@@ -414,7 +422,7 @@ private:
                 bool ok = false;
                 column.width = width.toInt(&ok);
                 if (!ok || column.width < 0)
-                    fail(m_file, QString::fromLatin1(kBadWidth).arg(column.name, width));
+                    fail(m_file, QString::fromLatin1(kBadWidth).arg(brief(column.name), brief(width)));
             }
             m_types.append(&type);
             m_packet.columns.append(column);
@@ -451,7 +459,7 @@ private:
                 continue;
             const std::optional<QVariant> value = valueFromFile(type, text);
             if (!value)
-                fail(m_file, QString::fromLatin1(kBadValue).arg(column.name, column.fieldType, text));
+                fail(m_file, QString::fromLatin1(kBadValue).arg(brief(column.name), brief(column.fieldType), brief(text)));
             row[i] = *value;
         }
         return row;
@@ -484,9 +492,9 @@ QByteArray serialize(const DataPacket& packet, const QString& nameForErrors)
     QStringList names;
     for (const DataPacket::Column& column : packet.columns) {
         if (!isXmlName(column.name))
-            fail(nameForErrors, QString::fromLatin1(kBadFieldName).arg(column.name));
+            fail(nameForErrors, QString::fromLatin1(kBadFieldName).arg(brief(column.name)));
         if (names.contains(column.name))
-            fail(nameForErrors, QString::fromLatin1(kDuplicateField).arg(column.name));
+            fail(nameForErrors, QString::fromLatin1(kDuplicateField).arg(brief(column.name)));
         names.append(column.name);
         types.append(&typeOf(column, nameForErrors));
     }
@@ -521,9 +529,9 @@ QByteArray serialize(const DataPacket& packet, const QString& nameForErrors)
             const DataPacket::Column& column = packet.columns.at(i);
             const std::optional<QString> text = valueToFile(*types.at(i), value);
             if (!text)
-                fail(nameForErrors, QString::fromLatin1(kBadValue).arg(column.name, column.fieldType, value.toString()));
+                fail(nameForErrors, QString::fromLatin1(kBadValue).arg(brief(column.name), brief(column.fieldType), brief(value.toString())));
             if (!isXmlText(*text))
-                fail(nameForErrors, QString::fromLatin1(kUnwritableText).arg(column.name));
+                fail(nameForErrors, QString::fromLatin1(kUnwritableText).arg(brief(column.name)));
             xml.writeAttribute(column.name, *text);
         }
     }
@@ -630,6 +638,7 @@ void loadFromFile(Dataset& dataset, const QString& path)
         dataset.close();
     // The file decides the fields: a second load of another file must not be held to the first file's columns.
     dataset.clearFields();
+    dataset.setOrigin(path);
     dataset.openWith(defs, packet.rows);
 }
 

@@ -332,6 +332,13 @@ void Dataset::Impl::settle()
         q->cancel();
 }
 
+void Dataset::Impl::takeAsBase()
+{
+    for (DatasetRow& row : rows)
+        row.original = dataValues(row.values);
+    deleted.clear();
+}
+
 void Dataset::Impl::moveTo(int row, bool atBof, bool atEof)
 {
     fire(q->beforeScroll);
@@ -452,7 +459,18 @@ Field& Dataset::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(objectName(), name));
+    const QString owner = d->origin.isEmpty() ? objectName() : d->origin;
+    throw DatasetError(QString::fromUtf8(texts::datasetFieldNotFound).arg(owner, name));
+}
+
+void Dataset::setOrigin(const QString& file)
+{
+    d->origin = file;
+}
+
+QString Dataset::origin() const
+{
+    return d->origin;
 }
 
 QStringList Dataset::fieldNames() const
@@ -959,9 +977,16 @@ void Dataset::applyUpdates(int maxErrors)
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
     d->provider->apply(changes);
-    for (DatasetRow& row : d->rows)
-        row.original = d->dataValues(row.values);
-    d->deleted.clear();
+    d->takeAsBase();
+}
+
+void Dataset::markChangesWritten()
+{
+    d->checkActive();
+    d->settle();
+    if (d->changes().isEmpty())
+        return;
+    d->takeAsBase();
 }
 
 int Dataset::changeCount() const

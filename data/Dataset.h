@@ -36,7 +36,8 @@ public:
     int fieldCount() const;
     Field& field(int index) const;
     Field* findField(const QString& name) const;   // case-insensitive; nullptr when absent
-    Field& fieldByName(const QString& name) const;  // DatasetError "<dataset>: Field '<name>' not found"
+    // DatasetError "<dataset>: Field '<name>' not found"; a dataset loaded from a file names the file instead.
+    Field& fieldByName(const QString& name) const;
     QStringList fieldNames() const;
 
     void setProvider(std::shared_ptr<Provider> provider);
@@ -56,6 +57,9 @@ public:
     bool isActive() const;
     // Fills the dataset from memory as open() would from a provider (the dataset-file reader, copies, tests).
     void openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows);
+    // The file the rows came from (the dataset-file reader sets it), so that errors can name it.
+    void setOrigin(const QString& file);
+    QString origin() const;
     // Copies every row of another dataset (same field names; missing ones stay empty) as unchanged rows.
     void copyRowsFrom(const Dataset& other);
 
@@ -97,6 +101,9 @@ public:
     void deleteRecord();   // beforeDelete (an inserted row being edited is just cancelled); remove; afterDelete
     void cancelUpdates();  // forgets every cached change: rows as read at open
     void applyUpdates(int maxErrors = 0);  // hands cached changes to the provider; on success they become the base
+    // For changes the caller has written with statements of its own (the bill's save and delete): they become the
+    // base as after applyUpdates, and nothing reaches the provider.
+    void markChangesWritten();
     int changeCount() const;
 
     // --- Aggregates ----------------------------------------------------------------------------------

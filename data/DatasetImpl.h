@@ -24,6 +24,7 @@ struct Dataset::Impl {
 
     std::shared_ptr<Provider> provider;
     QString commandText;
+    QString origin;   // the file loaded into the dataset, if any
     int packetRecords = -1;
     std::unique_ptr<RowCursor> cursor;   // kept while more rows may come
     QVector<int> columnOfField;          // cursor column of each field, -1 for none
@@ -84,6 +85,8 @@ struct Dataset::Impl {
     QVector<QVariant> emptyValues() const { return QVector<QVariant>(int(fields.size())); }
 
     void settle();
+    // The rows as held become the base of the cached changes (after they were written).
+    void takeAsBase();
     void moveTo(int row, bool atBof, bool atEof);   // beforeScroll, move and end flags, scrolled, afterScroll
     void hitEnd(bool atBof, bool atEof);
     void startNewRecord(int at, int returnTo);      // append/insert: the new row at `at`, onNewRecord, afterInsert             // a move that stopped at an end

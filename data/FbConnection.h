@@ -57,4 +57,6 @@ struct Connection::Impl {
     void abandonCursors(Firebird::ITransaction* transaction);
 };
 
+Connection::Impl& implOf(const Connection& connection);
+
 } // namespace data

@@ -1,6 +1,8 @@
 // Where a cached dataset gets its rows from and where applied changes go: a statement on a connection, or memory.
 #pragma once
 
+#include "Errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,8 +36,12 @@ public:
     virtual ~Provider() = default;
     // Runs the command text (a select) and returns its cursor. Throws DbError.
     virtual std::unique_ptr<RowCursor> open(const QString& commandText) = 0;
-    // Writes cached changes (the bill header deletion). Throws DbError on the first failure.
-    virtual void apply(const QList<RowChange>& changes) = 0;
+    // Writes cached changes. Throws DbError on the first failure. A provider that only reads refuses them; changes
+    // written by statements of the caller's own are settled with Dataset::markChangesWritten() instead.
+    virtual void apply(const QList<RowChange>&)
+    {
+        throw DatasetError(QStringLiteral("The rows of this list are only read: the changes cannot be applied"));
+    }
 };
 
 } // namespace data

@@ -75,7 +75,7 @@ void Query::clearParams() { d->params.clear(); }
 void Query::open()
 {
     close();
-    d->cursor = std::make_unique<FbCursor>(*d->connection->impl(), d->sql, d->params, FbCursor::Mode::Open);
+    d->cursor = std::make_unique<FbCursor>(implOf(*d->connection), d->sql, d->params, FbCursor::Mode::Open);
     d->takeShape(*d->cursor);
     d->row = d->cursor->fetch();
 }
@@ -103,7 +103,7 @@ bool Query::isOpen() const { return d->cursor != nullptr; }
 int Query::execute()
 {
     close();
-    FbCursor run(*d->connection->impl(), d->sql, d->params, FbCursor::Mode::Execute);
+    FbCursor run(implOf(*d->connection), d->sql, d->params, FbCursor::Mode::Execute);
     d->takeShape(run);
     d->row = run.executedRow();
     return run.rowsAffected();

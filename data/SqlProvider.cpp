@@ -6,6 +6,7 @@
 #include "FbConnection.h"
 #include "FbCursor.h"
 #include "Field.h"
+#include "Transaction.h"
 
 #include <QRegularExpression>
 
@@ -17,8 +18,8 @@ constexpr const char* kRecordChanged = "Record not found or changed by another u
 
 class SqlRowCursor : public RowCursor {
 public:
-    SqlRowCursor(Connection::Impl& connection, const QString& text)
-        : m_cursor(connection, text, {}, FbCursor::Mode::Open) {}
+    SqlRowCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params)
+        : m_cursor(connection, text, params, FbCursor::Mode::Open) {}
     QList<FieldDef> columns() const override { return m_cursor.fieldDefs(); }
     std::optional<QVector<QVariant>> fetch() override { return m_cursor.fetch(); }
 
@@ -36,38 +37,6 @@ void requireIdentifier(const QString& name)
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-// Runs the changes in one transaction: the writing connection's explicit one when it has one open (its owner
-// commits), else a short one committed here, or rolled back when any change fails.
-class ApplyTransaction {
-public:
-    explicit ApplyTransaction(Connection::Impl& c) : m_c(c)
-    {
-        c.open();
-        if (c.explicitTransaction)
-            return;
-        c.explicitTransaction = c.begin(Connection::Impl::TransactionKind::ReadWrite);
-        m_owned = true;
-    }
-    ~ApplyTransaction()
-    {
-        if (!m_owned)
-            return;
-        m_c.abandonCursors(m_c.explicitTransaction);
-        Connection::Impl::rollbackQuietly(m_c.explicitTransaction);
-    }
-    void commit()
-    {
-        if (!m_owned)
-            return;
-        m_owned = false;
-        Connection::Impl::commitOwned(m_c.explicitTransaction, QStringLiteral("commit"));
-    }
-
-private:
-    Connection::Impl& m_c;
-    bool m_owned = false;
-};
-
 } // namespace
 
 SqlProvider::SqlProvider(Connection& connection, const QString& updateTable, const QStringList& keyFields)
@@ -77,7 +46,7 @@ SqlProvider::SqlProvider(Connection& connection, const QString& updateTable, con
 
 std::unique_ptr<RowCursor> SqlProvider::open(const QString& commandText)
 {
-    return std::make_unique<SqlRowCursor>(*m_connection.impl(), commandText);
+    return std::make_unique<SqlRowCursor>(implOf(m_connection), commandText, m_params);
 }
 
 void SqlProvider::apply(const QList<RowChange>& changes)
@@ -90,8 +59,10 @@ void SqlProvider::apply(const QList<RowChange>& changes)
     for (const QString& key : m_keys)
         requireIdentifier(key);
 
-    Connection::Impl& c = *m_connection.impl();
-    ApplyTransaction transaction(c);
+    // One transaction for all the changes: the connection's explicit one when it has one open (its owner commits),
+    // else one of its own, committed here or rolled back when any change fails.
+    Transaction transaction(m_connection, Transaction::Start::UnlessOpen);
+    Connection::Impl& c = implOf(m_connection);
     for (const RowChange& change : changes) {
         for (const QString& name : change.fieldNames)
             requireIdentifier(name);

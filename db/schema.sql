@@ -41,6 +41,8 @@ CREATE TABLE ADMINISTER_MASTER (
   PROJ_ID         VARCHAR(20),
   CONSTRAINT PK_ADMINISTER_MASTER PRIMARY KEY (MASTERBILLID)
 );
+-- The sales-history viewer lists a customer's bills.
+CREATE INDEX IX_ADMINISTER_MASTER_CUST ON ADMINISTER_MASTER (CUST_ID);
 
 -- Bill lines. Deleting a header takes its lines with it, so a deleted bill leaves no orphan lines behind.
 -- A save must therefore delete the lines, then the header, insert the header, then the lines: the cascade then

@@ -37,4 +37,8 @@ inline constexpr const char* kWarningTitle = "警告";
 inline constexpr const char* kConfirmTitle = "確認";
 inline constexpr const char* kErrorTitle = "錯誤";
 
+// A fault of the program reached the command guard; the box adds what failed and where.
+inline constexpr const char* kInternalError = "內部錯誤";
+inline constexpr const char* kUnknownFault = "unknown exception";
+
 } // namespace frame::texts

@@ -218,6 +218,22 @@ void TFormBaseData::checkRight(const QString& column)
     requireRight(*CDS_Power, objectName(), column, messages());
 }
 
+void TFormBaseData::guardRecordChanges()
+{
+    data::Dataset* records = DataSource1->dataset();
+    if (!records)
+        return;
+    const auto guard = [this](const char* right, std::function<void(data::Dataset&)> rules) {
+        return [this, right, rules](data::Dataset& dataset) {
+            checkRight(QString::fromLatin1(right));
+            if (rules)
+                rules(dataset);
+        };
+    };
+    records->beforeEdit = guard(kRightEdit, records->beforeEdit);
+    records->beforeInsert = guard(kRightInsert, records->beforeInsert);
+}
+
 void TFormBaseData::FormCreate()
 {
     data::loadFromFile(*CDS_Power, QDir(hostFolder()).filePath(QString::fromLatin1(kRightsFile)));

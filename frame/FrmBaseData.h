@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 class QAbstractButton;
 class QAction;
@@ -54,9 +55,15 @@ public:
     // The command guard: "權限不足...!" and data::Abort unless the right's value is 1.
     void checkRight(const QString& column);
 
-    // Runs an action of the user inside the guard of this window (see frame/Guard.h).
+    // Every change of DataSource1's records checks its right, not only the command buttons: typing into a browsed
+    // record (edit) or into an empty list (insert) goes through the same check as F7 and F5. Call once the
+    // window's own rules hang on the dataset; the checks run before them.
+    void guardRecordChanges();
+
+    // Runs an action of the user inside the guard of this window (see frame/Guard.h); a fault is reported with
+    // the place of the call.
     template <class Action>
-    bool runGuarded(Action&& action);
+    bool runGuarded(Action&& action, const std::source_location& where = std::source_location::current());
 
     // Components, named as the window's layout names them.
     DbNavButton* dbSBtnNew1;
@@ -134,7 +141,7 @@ private:
 #include "frame/Guard.h"
 
 template <class Action>
-bool frame::TFormBaseData::runGuarded(Action&& action)
+bool frame::TFormBaseData::runGuarded(Action&& action, const std::source_location& where)
 {
-    return guarded(messages(), std::forward<Action>(action));
+    return guarded(messages(), std::forward<Action>(action), where);
 }

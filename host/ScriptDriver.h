@@ -3,12 +3,16 @@
 
 #include "Script.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 
 #include <cstdio>
+#include <functional>
 
 namespace host {
 
@@ -31,6 +35,10 @@ public:
     bool isDone() const { return m_phase == Phase::Done; }
     bool hasPassed() const { return !m_failed; }
 
+protected:
+    // Sees the pointer's moves and the tool-tip events on their way, for the hover step.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Phase { Idle, Acting, Settling, Waiting, AwaitReturn, Finishing, Done };
     using Fields = QList<QPair<QString, QJsonValue>>;
@@ -42,7 +50,40 @@ private:
     void startFinishing();
     void finishTick();
 
-    QString act(const Step& step);
+    // Each step kind has one handler: an action, after which the step settles and is judged, or a beginning that
+    // runs the step's own phases (waiting, awaiting a return).
+    using Action = QString (ScriptDriver::*)(const Step&);
+    using Beginning = void (ScriptDriver::*)(const Step&);
+    struct Handler {
+        StepKind kind;
+        Action act = nullptr;
+        Beginning begin = nullptr;
+    };
+    static const Handler& handlerFor(StepKind kind);
+
+    QString runKey(const Step& step);
+    QString runType(const Step& step);
+    QString runFocus(const Step& step);
+    QString runClick(const Step& step);
+    QString runDoubleClick(const Step& step);
+    QString runHover(const Step& step);
+    QString runMenu(const Step& step);
+    QString runCell(const Step& step);
+    QString runMessage(const Step& step);
+    QString runExpect(const Step& step);
+    QString runDump(const Step& step);
+    QString runClose(const Step& step);
+    QString runWriteFile(const Step& step);
+    QString runScreenshot(const Step& step);
+    void beginWait(const Step& step);
+    void beginReturned(const Step& step);
+
+    QString expectCell(const QJsonObject& expect);
+    QString expectWidget(const QJsonObject& expect);
+    QString expectApplication(const QJsonObject& expect);
+    // A pointer step acts once its window can take the pointer (shown, and for a hover active).
+    bool pointerCanAct(const Step& step);
+    bool hoverSettled() const;
     QString checkReturned(const Step& step);
     QString unexpectedBox();
     void report(int stepNumber, bool ok, const QString& error);
@@ -61,6 +102,19 @@ private:
     bool m_noMoreCalls = false;
     bool m_unseenReturn = false;  // a ShowForm return that no "returned" step has checked yet
     int m_lastReturn = 0;
+    // A step may wait before it acts (a pointer step for its window): which step, and since when.
+    int m_waitingIndex = -1;
+    QElapsedTimer m_waitingSince;
+    // A settling step first waits until this holds (or the deadline passes), polled from the event loop.
+    std::function<bool()> m_until;
+    QDeadlineTimer m_untilDeadline;
+    // The hover step: the widget under the pointer, what the event filter saw since the move, and whether a tool
+    // tip was up before it (that tip may be on its way out).
+    QPointer<QWidget> m_hovered;
+    bool m_pointerMoved = false;
+    bool m_tipEventSeen = false;
+    bool m_tipWasVisible = false;
+    QElapsedTimer m_sinceTipEvent;
 };
 
 } // namespace host

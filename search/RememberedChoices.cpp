@@ -41,8 +41,19 @@ void RememberedChoices::write(const QString& iniPath, const QString& section) co
     ini.setValue(key(section, "Radio"), QString::number(radio));
     ini.setValue(key(section, "Edit"), edit);
     ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw data::FileError(QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(iniPath)));
+    const QString file = QDir::toNativeSeparators(iniPath);
+    switch (ini.status()) {
+    case QSettings::NoError:
+        return;
+    case QSettings::FormatError:
+        // The status is left over from reading: the damaged file has been written anew all the same, with what
+        // could be read of it.
+        throw data::FileError(
+            QStringLiteral("%1 was damaged (not a valid settings file) and has been written anew").arg(file));
+    case QSettings::AccessError:
+        break;
+    }
+    throw data::FileError(QStringLiteral("Cannot write %1").arg(file));
 }
 
 QString searchIniPath(const QString& hostFolder)

@@ -68,8 +68,8 @@ SearchDialog::SearchDialog(data::Connection& reading, const char* section, QWidg
     CDS_Query->setProvider(m_queryProvider);
     DBGrid1 = new SearchGrid(QStringLiteral("DBGrid1"), this);
     connect(DBGrid1, &SearchGrid::enterPressed, this, [this] { runGuarded([this] { gridEnter(); }); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!old || !RadioGroup1->isAncestorOf(old) || (now && RadioGroup1->isAncestorOf(now)))
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !RadioGroup1 || !RadioGroup1->isAncestorOf(old) || (now && RadioGroup1->isAncestorOf(now)))
             return;
         // After the focus has settled, so that a message box of the search does not open inside the change.
         QTimer::singleShot(0, this, [this] {
@@ -79,7 +79,11 @@ SearchDialog::SearchDialog(data::Connection& reading, const char* section, QWidg
     });
 }
 
-SearchDialog::~SearchDialog() = default;
+SearchDialog::~SearchDialog()
+{
+    // The focus moves while the child widgets are destroyed; the watch must not look at them then.
+    disconnect(m_focusWatch);
+}
 
 QWidget* SearchDialog::buildCommandPanel(const QString& confirmText, const QString& cancelText)
 {

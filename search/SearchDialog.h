@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <source_location>
 
 class QButtonGroup;
 class QComboBox;
@@ -59,7 +60,7 @@ public:
     QLabel* Label1;
     QComboBox* ComboBox1;
     QComboBox* ComboBox2;   // hidden: the column name of each ComboBox1 entry
-    QGroupBox* RadioGroup1;
+    QGroupBox* RadioGroup1 = nullptr;
     QLineEdit* Edit1;
     QToolButton* SpeedButton1;
     QToolButton* SpeedButton2;
@@ -94,7 +95,7 @@ protected:
     void finishAsConfirmed();
     // Runs an action of the user; errors reach the messages seam.
     template <class Action>
-    bool runGuarded(Action&& action);
+    bool runGuarded(Action&& action, const std::source_location& where = std::source_location::current());
 
     // What every search adds after its match condition.
     virtual SearchCondition searchCondition() const = 0;
@@ -129,6 +130,7 @@ private:
     bool m_confirmed = false;
     bool m_activated = false;
     bool m_closed = false;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace search
@@ -136,7 +138,7 @@ private:
 #include "frame/Guard.h"
 
 template <class Action>
-bool search::SearchDialog::runGuarded(Action&& action)
+bool search::SearchDialog::runGuarded(Action&& action, const std::source_location& where)
 {
-    return frame::guarded(messages(), std::forward<Action>(action));
+    return frame::guarded(messages(), std::forward<Action>(action), where);
 }

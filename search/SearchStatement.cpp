@@ -58,6 +58,18 @@ QString likePattern(MatchMode mode, const QString& text)
     return text;
 }
 
+Comparison comparisonFor(MatchMode mode, const QString& text, bool columnIsText)
+{
+    // Without LIKE's wildcards (and the trailing blanks that '=' would not count) the same rows come from a
+    // comparison that an index answers: the whole value, or its beginning. A bill number or a code is then found
+    // by an index look-up instead of a read of the whole table.
+    const bool plain = columnIsText && !text.isEmpty() && !text.contains(QLatin1Char('%'))
+                       && !text.contains(QLatin1Char('_')) && !text.endsWith(QLatin1Char(' '));
+    if (!plain || mode == MatchMode::Contains)
+        return Comparison::Like;
+    return mode == MatchMode::Exact ? Comparison::Equal : Comparison::StartingWith;
+}
+
 const QStringList& searchableTables()
 {
     static const QStringList tables = {
@@ -80,19 +92,24 @@ SearchStatement StatementBuilder::search(const QString& table, const QString& co
 
     // LIKE wants text on its left; numbers are compared by the text the server gives them.
     const QString subject = columnIsText ? column : QStringLiteral("cast(%1 as varchar(40))").arg(column);
+    const Comparison comparison = comparisonFor(mode, text, columnIsText);
+    const char* operation = comparison == Comparison::Equal          ? "="
+                            : comparison == Comparison::StartingWith ? "starting with"
+                                                                     : "like";
     QStringList lines;
     lines << QStringLiteral("select * from ") + table;
     // The server would size the parameter by the column, so a text longer than the column would fail with a
     // truncation error instead of finding nothing.
-    lines << QStringLiteral("where %1 like cast(:%2 as varchar(%3))")
-                 .arg(subject, QLatin1String(kPatternParam))
+    lines << QStringLiteral("where %1 %2 cast(:%3 as varchar(%4))")
+                 .arg(subject, QLatin1String(operation), QLatin1String(kPatternParam))
                  .arg(kMaxSearchText + 2);
     addCondition(lines, condition, true);
 
     SearchStatement statement;
     statement.text = lines.join(QLatin1Char('\n'));
     statement.params = condition.params;
-    statement.params.insert(QLatin1String(kPatternParam), likePattern(mode, text));
+    statement.params.insert(QLatin1String(kPatternParam),
+                            comparison == Comparison::Like ? likePattern(mode, text) : text);
     return statement;
 }
 

@@ -17,6 +17,11 @@ MatchMode matchModeOf(int index);
 // so "%" and "_" typed by the user keep their LIKE meaning.
 QString likePattern(MatchMode mode, const QString& text);
 
+// How a search compares: a text column searched for a plain text (no "%", "_" or trailing blank) by its whole
+// value or its beginning uses "=" or STARTING WITH, which the column's index answers; everything else LIKE.
+enum class Comparison { Equal, StartingWith, Like };
+Comparison comparisonFor(MatchMode mode, const QString& text, bool columnIsText);
+
 // A statement ready for a cached dataset: its text and its named parameters.
 struct SearchStatement {
     QString text;
@@ -45,7 +50,8 @@ public:
     // The longest search text the dialogs accept.
     static constexpr int kMaxSearchText = 200;
 
-    // select * from TABLE where COLUMN like cast(:PATTERN as varchar(..)) [and (filter)] [order by ...] [trailing]
+    // select * from TABLE where COLUMN <comparison> cast(:PATTERN as varchar(..)) [and (filter)] [order by ...]
+    // [trailing], the comparison as comparisonFor() chooses it (PATTERN: the text, or its LIKE pattern).
     // A column that is not text is compared through its text form.
     static SearchStatement search(const QString& table, const QString& column, const QStringList& offeredColumns,
                                   bool columnIsText, MatchMode mode, const QString& text,

@@ -1,13 +1,13 @@
 // The column rules of a line: quantity, unit, prices and discount keep V_PRICE, AMT and DISCOUNT consistent.
 #include "bill/lines/LineColumns.h"
 
+#include "bill/arithmetic/BillArithmetic.h"
 #include "bill/lines/LineFields.h"
-#include "bill/lines/Numbers.h"
 #include "data/Field.h"
 
 namespace bill {
 
-using numbers::ext;
+using arithmetic::ext;
 
 LineColumns::LineColumns(LineFields& fields) : f(fields) {}
 
@@ -23,37 +23,35 @@ void LineColumns::attach()
 
 void LineColumns::CDS_SaleSubV_QTYValidate(data::Field& field)
 {
-    f.AMT.setAsFloat(numbers::product(ext(field.value()), ext(f.V_PRICE.value())));
+    f.AMT.setAsFloat(arithmetic::lineAmount(ext(field.value()), ext(f.V_PRICE.value())));
 }
 
 void LineColumns::CDS_SaleSubV_PRICEValidate(data::Field& field)
 {
-    f.AMT.setAsFloat(numbers::product(ext(f.V_QTY.value()), ext(field.value())));
+    f.AMT.setAsFloat(arithmetic::lineAmount(ext(f.V_QTY.value()), ext(field.value())));
 }
 
 void LineColumns::CDS_SaleSubB_PRICEValidate(data::Field& field)
 {
-    f.V_PRICE.setAsFloat(numbers::quotient(ext(field.value()) * ext(f.U_DIS.value()), 100));
+    f.V_PRICE.setAsFloat(arithmetic::discountedPrice(ext(field.value()), ext(f.U_DIS.value())));
 }
 
 void LineColumns::CDS_SaleSubU_DISValidate(data::Field& field)
 {
-    f.V_PRICE.setAsFloat(numbers::quotient(ext(f.B_PRICE.value()) * ext(field.value()), 100));
+    f.V_PRICE.setAsFloat(arithmetic::discountedPrice(ext(f.B_PRICE.value()), ext(field.value())));
 }
 
 void LineColumns::CDS_SaleSubV_UNITValidate(data::Field& field)
 {
-    const numbers::UnitNames names{f.UNITNAME.asString(), f.PACK1_NAME.asString(), f.PACK2_NAME.asString(),
-                                   ext(f.PACK1_QTY.value()), ext(f.PACK2_QTY.value())};
-    const auto factor = numbers::unitFactor(field.asString(), names);
+    const auto factor = arithmetic::unitFactor(field.asString(), f.unitNames());
     if (!factor)
         return;   // a unit the product does not have (an import's) is kept without touching the price
-    f.V_PRICE.setAsFloat(numbers::product(*factor, ext(f.U_PRICE.value())));
+    f.V_PRICE.setAsFloat(arithmetic::product(*factor, ext(f.U_PRICE.value())));
 }
 
 void LineColumns::CDS_SaleSubU_PRICEValidate(data::Field& field)
 {
-    f.DISCOUNT.setAsString(numbers::priceRatioText(field.asFloat(), f.SALE_PRICE.asFloat()));
+    f.DISCOUNT.setAsString(arithmetic::priceRatioText(field.asFloat(), f.SALE_PRICE.asFloat()));
 }
 
 } // namespace bill

@@ -134,4 +134,10 @@ LineFields::LineFields(data::Dataset& ds)
 {
 }
 
+arithmetic::UnitNames LineFields::unitNames() const
+{
+    return {UNITNAME.asString(), PACK1_NAME.asString(), PACK2_NAME.asString(), arithmetic::ext(PACK1_QTY.value()),
+            arithmetic::ext(PACK2_QTY.value())};
+}
+
 } // namespace bill

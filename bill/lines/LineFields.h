@@ -1,6 +1,8 @@
 // The fields of the line list that the rules read and assign, looked up once by name.
 #pragma once
 
+#include "bill/arithmetic/BillArithmetic.h"
+
 namespace data {
 class Dataset;
 class Field;
@@ -49,6 +51,9 @@ struct LineFields {
     data::Field& GIVE_QTY;
     data::Field& V_GIVE_QTY;
     data::Field& RECID;
+
+    // The line's product units: UNITNAME, PACK1_NAME, PACK2_NAME and the pack sizes (empty counts as 0).
+    arithmetic::UnitNames unitNames() const;
 };
 
 } // namespace bill

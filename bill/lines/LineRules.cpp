@@ -1,6 +1,7 @@
 // The rules of the bill lines, hung on the line list: each rule group registers its handlers here.
 #include "bill/lines/LineRules.h"
 
+#include "bill/MasterFields.h"
 #include "bill/lines/LineColumns.h"
 #include "bill/lines/LineFields.h"
 #include "bill/lines/Posting.h"
@@ -13,13 +14,14 @@
 namespace bill {
 
 struct LineRules::Impl {
-    explicit Impl(BillContext& ctx) : context(ctx), totals(ctx) {}
+    explicit Impl(BillContext& ctx) : context(ctx) {}
 
     BillContext& context;
-    Totals totals;
     CodeType codeType = CodeType::Any;
     std::function<void()> codeNotFound;
-    // Built by attach(), when the line list has its fields.
+    // Built by attach(), when both lists have their fields.
+    std::unique_ptr<MasterFields> head;
+    std::unique_ptr<Totals> totals;
     std::unique_ptr<LineFields> fields;
     std::unique_ptr<LineQueries> queries;
     std::unique_ptr<LineColumns> columns;
@@ -48,12 +50,14 @@ void LineRules::attach()
 {
     BillContext& ctx = d->context;
     data::Dataset& lines = *ctx.lines;
+    d->head = std::make_unique<MasterFields>(*ctx.master);
+    d->totals = std::make_unique<Totals>(ctx, *d->head);
     d->fields = std::make_unique<LineFields>(lines);
     d->queries = std::make_unique<LineQueries>(*ctx.reading);
     d->columns = std::make_unique<LineColumns>(*d->fields);
-    d->pricing = std::make_unique<Pricing>(ctx, *d->fields, *d->queries);
+    d->pricing = std::make_unique<Pricing>(*d->head, *d->fields, *d->queries);
     d->resolution = std::make_unique<ProductResolution>(ctx, *d->fields, *d->queries, *d->pricing);
-    d->posting = std::make_unique<Posting>(ctx, *d->fields, *d->queries);
+    d->posting = std::make_unique<Posting>(ctx, *d->head, *d->fields, *d->queries);
 
     d->columns->attach();
     d->resolution->attach();
@@ -70,25 +74,27 @@ void LineRules::attach()
     lines.beforeDelete = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.onCalcFields = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubCalcFields(ds); };
     lines.beforePost = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubBeforePost(ds); };
-    lines.afterPost = [impl](data::Dataset&) { impl->totals.recompute(); };
-    lines.afterDelete = [impl](data::Dataset&) { impl->totals.recompute(); };
+    lines.afterPost = [impl](data::Dataset&) { impl->totals->recompute(); };
+    lines.afterDelete = [impl](data::Dataset&) { impl->totals->recompute(); };
 
-    data::Field& taxKind = ctx.master->fieldByName(QStringLiteral("TAX_KIND"));
+    data::Field& taxKind = d->head->TAX_KIND;
     taxKind.onChange = [impl, previous = taxKind.onChange](data::Field& field) {
         if (previous)
             previous(field);
-        impl->totals.taxKindChanged();
+        impl->totals->taxKindChanged();
     };
 }
 
 void LineRules::recomputeTotals()
 {
-    d->totals.recompute();
+    if (d->totals)
+        d->totals->recompute();
 }
 
 void LineRules::taxKindChanged()
 {
-    d->totals.taxKindChanged();
+    if (d->totals)
+        d->totals->taxKindChanged();
 }
 
 void LineRules::setCodeType(CodeType type)

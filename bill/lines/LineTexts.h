@@ -19,6 +19,14 @@ inline QString invalidFieldValue(const QString& label)
 }
 inline const QString NullIntoDouble = QStringLiteral("Could not convert variant of type (Null) into type (Double)");
 
+// The grid's hint over the quantity and price columns (the blanks are part of the labels).
+inline const QString HintTotalStock = QStringLiteral("現有數量: ");
+inline const QString HintWarehouseStock = QStringLiteral("分倉數量: ");
+inline const QString HintSalePrice = QStringLiteral("市價    :");
+inline const QString HintStorePrice = QStringLiteral("售價    :");
+inline const QString HintStdCost = QStringLiteral("標準成本: ");
+inline const QString HintAvgCost = QStringLiteral("平均成本: ");
+
 // Line menu.
 inline const QString MenuNewLine = QStringLiteral("新增明細");
 inline const QString MenuDeleteLine = QStringLiteral("刪除明細");

@@ -3,6 +3,7 @@
 #include "bill/lines/Posting.h"
 
 #include "bill/BillContext.h"
+#include "bill/MasterFields.h"
 #include "bill/lines/LineFields.h"
 #include "bill/lines/LineQueries.h"
 #include "bill/lines/LineTexts.h"
@@ -14,20 +15,10 @@
 
 namespace bill {
 
-namespace {
+using arithmetic::ext;
 
-enum ProdCode { ByCodeAndPack = 0, BySalesBarcode = 1 };
-enum TotalKind { Unrounded = 0, Rounded = 1 };
-constexpr int StockRefuses = 2;
-constexpr int CostWarns = 1;
-constexpr int CostRefuses = 2;
-
-} // namespace
-
-using numbers::ext;
-
-Posting::Posting(BillContext& context, LineFields& fields, LineQueries& queries)
-    : m_context(context), f(fields), m_queries(queries)
+Posting::Posting(BillContext& context, MasterFields& head, LineFields& fields, LineQueries& queries)
+    : m_context(context), h(head), f(fields), m_queries(queries)
 {
 }
 
@@ -46,19 +37,16 @@ QString Posting::nextKeyInTime()
 
 void Posting::CDS_SaleSubNewRecord(data::Dataset&)
 {
-    data::Dataset& master = *m_context.master;
-    const auto header = [&](const char* name) -> data::Field& { return master.fieldByName(QString::fromLatin1(name)); };
-    f.MASTERBILLID.setValue(header("MASTERBILLID").value());
-    f.STORE_ID.setValue(header("STORE_ID").value());
+    f.MASTERBILLID.setValue(h.MASTERBILLID.value());
+    f.STORE_ID.setValue(h.STORE_ID.value());
     f.CHG_DATE.setAsString(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     f.CHG_USER.setAsString(m_context.host.userId);
-    f.STOCK_ID.setValue(header("STOCK_ID").value());
+    f.STOCK_ID.setValue(h.STOCK_ID.value());
     f.KEYINTIME.setAsString(nextKeyInTime());
-    f.SOURCEID.setValue(header("SOURCEID").value());
+    f.SOURCEID.setValue(h.SOURCEID.value());
     f.V_QTY.setAsFloat(1);
     f.PACK_QTY.setAsFloat(1);
-    const data::Field& discount = header("U_DIS");
-    f.U_DIS.setAsFloat(discount.isNull() ? 100 : discount.asFloat());
+    f.U_DIS.setAsFloat(h.U_DIS.isNull() ? 100 : h.U_DIS.asFloat());
     f.V_GIVE_QTY.setAsFloat(0);
     f.GIVE_QTY.setAsFloat(0);
 }
@@ -68,43 +56,46 @@ void Posting::CDS_SaleSubCalcFields(data::Dataset& lines)
     f.RECID.setAsInteger(lines.recNo());
 }
 
-void Posting::setBaseQuantities(numbers::Extended factor)
+void Posting::setBaseQuantities(arithmetic::Extended factor)
 {
-    f.QTY.setAsFloat(numbers::product(ext(f.V_QTY.value()), factor));
-    f.GIVE_QTY.setAsFloat(numbers::product(ext(f.V_GIVE_QTY.value()), factor));
-    const double qty = f.QTY.asFloat();
-    f.U_PRICE.setAsFloat(qty == 0 ? 0 : numbers::quotient(ext(f.AMT.value()), qty));
+    f.QTY.setAsFloat(arithmetic::product(ext(f.V_QTY.value()), factor));
+    f.GIVE_QTY.setAsFloat(arithmetic::product(ext(f.V_GIVE_QTY.value()), factor));
+    f.U_PRICE.setAsFloat(arithmetic::basePrice(f.AMT.asFloat(), f.QTY.asFloat()));
 }
 
 void Posting::CDS_SaleSubBeforePost(data::Dataset& lines)
 {
     const SalesParameters& params = m_context.params;
-    if (params.totalKind == Unrounded)
-        f.AMT.setAsFloat(numbers::product(ext(f.V_QTY.value()), ext(f.V_PRICE.value())));
-    else if (params.totalKind == Rounded)
-        f.AMT.setAsFloat(static_cast<double>(numbers::roundHalfEven(ext(f.V_QTY.value()) * ext(f.V_PRICE.value()))));
+    switch (params.totalKind) {
+    case TotalKind::Unrounded:
+        f.AMT.setAsFloat(arithmetic::lineAmount(ext(f.V_QTY.value()), ext(f.V_PRICE.value())));
+        break;
+    case TotalKind::Rounded:
+        f.AMT.setAsFloat(arithmetic::roundedLineAmount(ext(f.V_QTY.value()), ext(f.V_PRICE.value())));
+        break;
+    case TotalKind::Kept:
+        break;   // the amount worked out while the line was typed
+    }
 
-    if (params.prodCode == ByCodeAndPack) {
+    if (params.prodCode == ProdCode::ByCodeAndPack) {
         if (f.PROD_ID.asString().isEmpty()) {
             // A line whose code found no product is not kept: cancelling it here makes the post end quietly,
             // so a save that re-posts the lines carries on.
             lines.cancel();
             return;
         }
-        const numbers::UnitNames names{f.UNITNAME.asString(), f.PACK1_NAME.asString(), f.PACK2_NAME.asString(),
-                                       ext(f.PACK1_QTY.value()), ext(f.PACK2_QTY.value())};
-        if (const auto factor = numbers::unitFactor(f.V_UNIT.asString(), names))
+        if (const auto factor = arithmetic::unitFactor(f.V_UNIT.asString(), f.unitNames()))
             setBaseQuantities(*factor);
-        f.DISCOUNT.setAsString(numbers::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
-    } else if (params.prodCode == BySalesBarcode) {
+        f.DISCOUNT.setAsString(arithmetic::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
+    } else if (params.prodCode == ProdCode::BySalesBarcode) {
         setBaseQuantities(ext(f.PACK_QTY.value()));
-        f.DISCOUNT.setAsString(numbers::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
+        f.DISCOUNT.setAsString(arithmetic::priceRatioText(f.U_PRICE.asFloat(), f.SALE_PRICE.asFloat()));
     }
 
     // Both look-ups run on every posting, whatever the settings, and see the stock as committed right now.
     const QString prodId = f.PROD_ID.asString();
     const auto stock = m_queries.stockOnHand(prodId, f.STOCK_ID.asString());
-    if (params.lowerQty == StockRefuses) {
+    if (params.lowerQty == StockCheck::Refuse) {
         // No stock row, or an empty quantity, is less than any quantity.
         const bool covered = stock && !stock->isNull(QStringLiteral("NOW_QTY"))
                              && f.QTY.asFloat() <= stock->value(QStringLiteral("NOW_QTY")).toDouble();
@@ -115,14 +106,14 @@ void Posting::CDS_SaleSubBeforePost(data::Dataset& lines)
     }
 
     const auto cost = m_queries.averageCost(prodId);
-    if (params.lowerCost != CostWarns && params.lowerCost != CostRefuses)
+    if (params.lowerCost == CostCheck::None)
         return;
     if (!cost || cost->isNull(QStringLiteral("AVG_COST")))
         return;
     if (f.U_PRICE.asFloat() >= cost->value(QStringLiteral("AVG_COST")).toDouble())
         return;
     m_context.messages->warning(linetexts::BelowCost);
-    if (params.lowerCost == CostRefuses)
+    if (params.lowerCost == CostCheck::Refuse)
         throw data::Abort();
 }
 

@@ -2,7 +2,7 @@
 // stored (amount rounding, base quantities and unit price, price ratio, stock and cost).
 #pragma once
 
-#include "bill/lines/Numbers.h"
+#include "bill/arithmetic/BillArithmetic.h"
 
 #include <QTime>
 
@@ -14,11 +14,12 @@ namespace bill {
 
 struct BillContext;
 struct LineFields;
+struct MasterFields;
 class LineQueries;
 
 class Posting {
 public:
-    Posting(BillContext& context, LineFields& fields, LineQueries& queries);
+    Posting(BillContext& context, MasterFields& head, LineFields& fields, LineQueries& queries);
 
     void CDS_SaleSubNewRecord(data::Dataset& lines);
     void CDS_SaleSubCalcFields(data::Dataset& lines);
@@ -27,10 +28,11 @@ public:
     void CDS_SaleSubBeforePost(data::Dataset& lines);
 
 private:
-    void setBaseQuantities(numbers::Extended factor);
+    void setBaseQuantities(arithmetic::Extended factor);
     QString nextKeyInTime();
 
     BillContext& m_context;
+    MasterFields& h;
     LineFields& f;
     LineQueries& m_queries;
     QTime m_lastKeyTime;

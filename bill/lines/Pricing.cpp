@@ -2,10 +2,10 @@
 // promotion running on the bill date.
 #include "bill/lines/Pricing.h"
 
-#include "bill/BillContext.h"
+#include "bill/MasterFields.h"
+#include "bill/arithmetic/BillArithmetic.h"
 #include "bill/lines/LineFields.h"
 #include "bill/lines/LineQueries.h"
-#include "bill/lines/Numbers.h"
 #include "data/Dataset.h"
 #include "data/NumberFormat.h"
 
@@ -17,32 +17,32 @@ enum PriceFlag { SuggestedPrice = 0, HistoryPrice = 1, ReferenceDiscount = 2 };
 
 } // namespace
 
-using numbers::ext;
+using arithmetic::ext;
 
-Pricing::Pricing(BillContext& context, LineFields& fields, LineQueries& queries)
-    : m_context(context), f(fields), m_queries(queries)
+Pricing::Pricing(MasterFields& head, LineFields& fields, LineQueries& queries)
+    : h(head), f(fields), m_queries(queries)
 {
 }
 
 double Pricing::headerDiscount() const
 {
-    const QString text = m_context.master->fieldByName(QStringLiteral("U_DIS")).asString();
+    const QString text = h.U_DIS.asString();
     return data::numfmt::toDouble(text).value_or(100);
 }
 
 int Pricing::priceFlag() const
 {
-    return m_context.master->fieldByName(QStringLiteral("PRICE_FLAG")).asInteger();
+    return h.PRICE_FLAG.asInteger();
 }
 
 QString Pricing::custId() const
 {
-    return m_context.master->fieldByName(QStringLiteral("CUST_ID")).asString();
+    return h.CUST_ID.asString();
 }
 
 QString Pricing::billDate() const
 {
-    return m_context.master->fieldByName(QStringLiteral("BILL_DATE")).asString();
+    return h.BILL_DATE.asString();
 }
 
 void Pricing::priceSourceByCode()
@@ -50,13 +50,11 @@ void Pricing::priceSourceByCode()
     const int flag = priceFlag();
     // A code that named a pack (a pack barcode) sells the pack: its price before discount is the base-unit price
     // times the pack's size. For a base-unit code the factor is 1.
-    const numbers::UnitNames names{f.UNITNAME.asString(), f.PACK1_NAME.asString(), f.PACK2_NAME.asString(),
-                                   ext(f.PACK1_QTY.value()), ext(f.PACK2_QTY.value())};
-    const numbers::Extended factor = numbers::unitFactor(f.V_UNIT.asString(), names).value_or(1);
+    const arithmetic::Extended factor = arithmetic::unitFactor(f.V_UNIT.asString(), f.unitNames()).value_or(1);
     const auto perUnit = [&](const QVariant& basePrice) -> QVariant {
         if (basePrice.isNull())
             return {};
-        return numbers::product(ext(basePrice), factor);
+        return arithmetic::product(ext(basePrice), factor);
     };
 
     switch (flag) {

@@ -6,8 +6,8 @@
 
 namespace bill {
 
-struct BillContext;
 struct LineFields;
+struct MasterFields;
 class LineQueries;
 
 // The steps have no events of their own: product resolution calls them at fixed points, with the line in the state
@@ -15,7 +15,7 @@ class LineQueries;
 // not reach a line entered by barcode.
 class Pricing {
 public:
-    Pricing(BillContext& context, LineFields& fields, LineQueries& queries);
+    Pricing(MasterFields& head, LineFields& fields, LineQueries& queries);
 
     // The header's discount: its U_DIS text as a number, 100 when empty or not a number.
     double headerDiscount() const;
@@ -32,7 +32,7 @@ private:
     QString custId() const;
     QString billDate() const;
 
-    BillContext& m_context;
+    MasterFields& h;
     LineFields& f;
     LineQueries& m_queries;
 };

@@ -3,9 +3,9 @@
 #include "bill/lines/ProductResolution.h"
 
 #include "bill/BillContext.h"
+#include "bill/arithmetic/BillArithmetic.h"
 #include "bill/lines/LineFields.h"
 #include "bill/lines/LineTexts.h"
-#include "bill/lines/Numbers.h"
 #include "bill/lines/Pricing.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
@@ -14,8 +14,6 @@
 namespace bill {
 
 namespace {
-
-enum ProdCode { ByCodeAndPack = 0, BySalesBarcode = 1 };
 
 // A price that the line must have as a number: an empty one fails as the dataset layer fails converting it.
 double requiredNumber(const QVariant& value)
@@ -26,6 +24,8 @@ double requiredNumber(const QVariant& value)
 }
 
 } // namespace
+
+using arithmetic::ext;
 
 ProductResolution::ProductResolution(BillContext& context, LineFields& fields, LineQueries& queries,
                                      Pricing& pricing)
@@ -43,24 +43,24 @@ void ProductResolution::CDS_SaleSubTEMPPRODIDValidate(data::Field& field)
 {
     const QString code = field.asString();
     switch (m_context.params.prodCode) {
-    case ByCodeAndPack: resolveByCode(code); break;
-    case BySalesBarcode: resolveBySalesBarcode(code); break;
-    default: break;
+    case ProdCode::ByCodeAndPack: resolveByCode(code); break;
+    case ProdCode::BySalesBarcode: resolveBySalesBarcode(code); break;
+    case ProdCode::None: break;
     }
     m_pricing.promotion(code);
 }
 
 void ProductResolution::CDS_SaleSubPROD_IDValidate(data::Field& field)
 {
-    const int scheme = m_context.params.prodCode;
-    if (scheme != ByCodeAndPack && scheme != BySalesBarcode)
+    const ProdCode scheme = m_context.params.prodCode;
+    if (scheme == ProdCode::None)
         return;
     // An id with no product row loads empty values, and fails on the pack sizes like any product without them.
     const LookupRow product = m_queries.productById(field.asString()).value_or(LookupRow());
-    if (scheme == ByCodeAndPack)
+    if (scheme == ProdCode::ByCodeAndPack)
         loadByCode(product);
     else
-        loadBySalesBarcode(product);
+        loadProductColumns(product);   // the sales-barcode scheme has loaded the rest with the code
 }
 
 void ProductResolution::resolveByCode(const QString& code)
@@ -101,25 +101,11 @@ void ProductResolution::resolveByCode(const QString& code)
 void ProductResolution::loadByCode(const LookupRow& p)
 {
     f.PROD_NAME.setValue(p.value(QStringLiteral("PROD_NAME")));
-    f.PROD_SCALE.setValue(p.value(QStringLiteral("PROD_SCALE")));
-    f.PROD_BARCODE.setValue(p.value(QStringLiteral("PROD_BARCODE")));
-    f.SALE_PRICE.setValue(p.value(QStringLiteral("SALE_PRICE")));
     f.QTY.setAsFloat(1);
     f.V_QTY.setAsFloat(1);
-    f.U_PRICE.setValue(p.value(QStringLiteral("PSALE_PRICE")));   // its rule sets DISCOUNT
-    f.AMT.setAsFloat(0);
-    f.AVG_COST.setValue(p.value(QStringLiteral("AVG_COST")));
-    f.STD_COST.setValue(p.value(QStringLiteral("STD_COST")));
-    f.PACK1_NAME.setValue(p.value(QStringLiteral("PACK1")));
-    f.PACK2_NAME.setValue(p.value(QStringLiteral("PACK2")));
-    takePackQty(f.PACK1_QTY, p, QStringLiteral("PACK1_QTY"));
-    takePackQty(f.PACK2_QTY, p, QStringLiteral("PACK2_QTY"));
-    f.PD_ITEMID.setValue(p.value(QStringLiteral("PD_ITEMID")));
-    f.STOCK_QTY.setAsString(p.text(QStringLiteral("STOCK_QTY")));
-    f.UNITNAME.setValue(p.value(QStringLiteral("UNITNAME")));
-    // The unit needs the pack names and sizes above: its rule prices the line by the unit's factor.
+    loadProductColumns(p);
+    // The unit needs the pack names and sizes just loaded: its rule prices the line by the unit's factor.
     f.V_UNIT.setAsString(m_recordedUnit);
-    f.MS.setAsString(p.text(QStringLiteral("MS")));
     m_pricing.priceSourceByCode();
     // A product typed by its own code is sold in its purchase pack; a pack barcode has already named its unit.
     if (m_recordedUnit == p.text(QStringLiteral("UNITNAME")))
@@ -127,7 +113,7 @@ void ProductResolution::loadByCode(const LookupRow& p)
     if (f.V_PRICE.isNull())
         f.AMT.clear();
     else
-        f.AMT.setAsFloat(numbers::product(numbers::ext(f.V_PRICE.value()), numbers::ext(f.V_QTY.value())));
+        f.AMT.setAsFloat(arithmetic::lineAmount(ext(f.V_QTY.value()), ext(f.V_PRICE.value())));
 }
 
 void ProductResolution::resolveBySalesBarcode(const QString& code)
@@ -156,22 +142,24 @@ void ProductResolution::resolveBySalesBarcode(const QString& code)
         f.PROD_NAME.setValue(p.value(QStringLiteral("PROD_NAME")));
         f.V_UNIT.setValue(sale->value(QStringLiteral("SAL_UNITNAME")));
         f.V_QTY.setAsFloat(1);
-        f.B_PRICE.setAsFloat(numbers::product(requiredNumber(sale->value(QStringLiteral("SAL_PRICE"))),
-                                              numbers::ext(f.V_QTY.value())));
+        f.B_PRICE.setAsFloat(arithmetic::product(requiredNumber(sale->value(QStringLiteral("SAL_PRICE"))),
+                                                 ext(f.V_QTY.value())));
         memberDiscount = p.text(QStringLiteral("MEM_DISCOUNT")) != QLatin1String("N");
     }
     m_pricing.priceSourceBySalesBarcode(code, memberDiscount);
 }
 
-void ProductResolution::loadBySalesBarcode(const LookupRow& p)
+void ProductResolution::loadProductColumns(const LookupRow& p)
 {
     f.PROD_BARCODE.setValue(p.value(QStringLiteral("PROD_BARCODE")));
     f.PROD_SCALE.setValue(p.value(QStringLiteral("PROD_SCALE")));
+    // The list price before the store price: U_PRICE's rule works DISCOUNT out from it.
     f.SALE_PRICE.setValue(p.value(QStringLiteral("SALE_PRICE")));
     f.U_PRICE.setValue(p.value(QStringLiteral("PSALE_PRICE")));
+    f.AMT.setAsFloat(0);
+    // The columns below have no rule of their own; a product without pack sizes fails after its pack names.
     f.AVG_COST.setValue(p.value(QStringLiteral("AVG_COST")));
     f.STD_COST.setValue(p.value(QStringLiteral("STD_COST")));
-    f.AMT.setAsFloat(0);
     f.PACK1_NAME.setValue(p.value(QStringLiteral("PACK1")));
     f.PACK2_NAME.setValue(p.value(QStringLiteral("PACK2")));
     takePackQty(f.PACK1_QTY, p, QStringLiteral("PACK1_QTY"));

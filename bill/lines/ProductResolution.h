@@ -36,7 +36,9 @@ private:
     void resolveByCode(const QString& code);            // PROD_CODE 0
     void resolveBySalesBarcode(const QString& code);    // PROD_CODE 1
     void loadByCode(const LookupRow& product);          // PROD_CODE 0, the PROD_ID validation
-    void loadBySalesBarcode(const LookupRow& product);  // PROD_CODE 1, the PROD_ID validation
+    // What both schemes load in the PROD_ID validation: barcode, scale, prices, costs, pack names and sizes, stock
+    // flag, base unit and MS (all of it under PROD_CODE 1).
+    void loadProductColumns(const LookupRow& product);
     // PACK1_QTY and PACK2_QTY come over through their text, which an empty product value cannot pass.
     void takePackQty(data::Field& target, const LookupRow& product, const QString& column);
 

@@ -2,42 +2,36 @@
 #include "bill/lines/Totals.h"
 
 #include "bill/BillContext.h"
-#include "bill/lines/Numbers.h"
+#include "bill/MasterFields.h"
+#include "bill/arithmetic/BillArithmetic.h"
 #include "data/Dataset.h"
 
 namespace bill {
 
-using numbers::ext;
-using numbers::roundHalfEven;
-
-Totals::Totals(BillContext& context) : m_context(context) {}
+Totals::Totals(BillContext& context, MasterFields& head) : m_context(context), h(head) {}
 
 void Totals::recompute()
 {
-    data::Dataset& master = *m_context.master;
-    if (!master.isEditing())
+    if (!m_context.master->isEditing())
         return;
-    const numbers::Extended sum = ext(m_context.lines->aggregateValue(QStringLiteral("SUB_TOTAL")));
-    const numbers::Extended rate = m_context.params.taxSal;
-    data::Field& amount = master.fieldByName(QStringLiteral("TOTAL_AMT"));
-    data::Field& tax = master.fieldByName(QStringLiteral("TOTAL_TAX"));
-    data::Field& money = master.fieldByName(QStringLiteral("TOTAL_MONEY"));
-    const QString kind = master.fieldByName(QStringLiteral("TAX_KIND")).asString();
-
-    // Each formula reads back the value just stored, so it works on the double the header holds. The total is
-    // rounded on its own, not added up from the rounded parts (1234.5 at 5 % gives 62 and 1296).
-    if (kind == QLatin1String("0")) {          // tax added
-        amount.setAsFloat(static_cast<double>(sum));
-        tax.setAsFloat(static_cast<double>(roundHalfEven(ext(amount.value()) * rate)));
-        money.setAsFloat(static_cast<double>(roundHalfEven(ext(amount.value()) * (1 + rate))));
-    } else if (kind == QLatin1String("1")) {   // tax included
-        money.setAsFloat(static_cast<double>(sum));
-        amount.setAsFloat(static_cast<double>(roundHalfEven(ext(money.value()) / (1 + rate))));
-        tax.setAsFloat(static_cast<double>(roundHalfEven(ext(amount.value()) * rate)));
-    } else if (kind == QLatin1String("2")) {   // tax exempt
-        amount.setAsFloat(static_cast<double>(sum));
-        tax.setAsFloat(0);
-        money.setAsFloat(static_cast<double>(roundHalfEven(ext(amount.value()))));
+    const std::optional<arithmetic::TaxKind> kind = arithmetic::taxKindFromText(h.TAX_KIND.asString());
+    if (!kind)
+        return;
+    const double sum = static_cast<double>(arithmetic::ext(m_context.lines->aggregateValue(QStringLiteral("SUB_TOTAL"))));
+    const arithmetic::BillTotals totals = arithmetic::billTotals(*kind, sum, m_context.params.taxSal);
+    // In the order each tax kind works its figures out: the one a figure is worked from is stored first.
+    switch (*kind) {
+    case arithmetic::TaxKind::Added:
+    case arithmetic::TaxKind::Exempt:
+        h.TOTAL_AMT.setAsFloat(totals.amount);
+        h.TOTAL_TAX.setAsFloat(totals.tax);
+        h.TOTAL_MONEY.setAsFloat(totals.money);
+        break;
+    case arithmetic::TaxKind::Included:
+        h.TOTAL_MONEY.setAsFloat(totals.money);
+        h.TOTAL_AMT.setAsFloat(totals.amount);
+        h.TOTAL_TAX.setAsFloat(totals.tax);
+        break;
     }
 }
 

@@ -4,10 +4,11 @@
 namespace bill {
 
 struct BillContext;
+struct MasterFields;
 
 class Totals {
 public:
-    explicit Totals(BillContext& context);
+    Totals(BillContext& context, MasterFields& head);
 
     // After a line was stored or removed. Writes TOTAL_AMT, TOTAL_TAX and TOTAL_MONEY; needs the header in edit or
     // insert state and leaves a browsed header alone. A tax kind other than "0", "1" or "2" keeps the totals.
@@ -17,6 +18,7 @@ public:
 
 private:
     BillContext& m_context;
+    MasterFields& h;
 };
 
 } // namespace bill

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Errors.h"
 #include "data/Query.h"
+#include "data/Transaction.h"
 
 namespace bill {
 
@@ -79,13 +80,14 @@ QString BillNumbering::drawNumber(const QString& billDate)
 {
     m_writing.open();
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        m_writing.startTransaction();
         try {
+            // A failure rolls the step back before it is looked at: a conflict is tried again.
+            data::Transaction transaction(m_writing);
             m_sqlId.setSql(kAdvance);
             m_sqlId.setParam(QStringLiteral("BILL_DATE"), billDate);
             if (m_sqlId.execute() == 0) {
                 // The row was removed since the date was assigned: create it again and draw from it.
-                m_writing.rollback();
+                transaction.rollback();
                 insertCounterRow(billDate);
                 continue;
             }
@@ -94,20 +96,14 @@ QString BillNumbering::drawNumber(const QString& billDate)
             // Passing over a taken number keeps the counter advanced, inside the same locked step; so does a counter
             // that stood at 0 or below, whose sequence would not be a number of its own.
             if (sequence < 1 || billExists(number)) {
-                m_writing.commit();
+                transaction.commit();
                 continue;
             }
-            m_writing.commit();
+            transaction.commit();
             return number;
         } catch (const data::DbError& error) {
-            if (m_writing.inTransaction())
-                m_writing.rollback();
             if (!error.isUpdateConflict())
                 throw;
-        } catch (...) {
-            if (m_writing.inTransaction())
-                m_writing.rollback();
-            throw;
         }
     }
     throw data::DbError(QStringLiteral("Bill number for %1 could not be drawn").arg(billDate));

@@ -75,8 +75,6 @@ std::unique_ptr<data::RowCursor> BillLinesProvider::open(const QString&)
     return std::make_unique<QueryCursor>(std::move(query));
 }
 
-void BillLinesProvider::apply(const QList<data::RowChange>&) {}
-
 BillListProvider::BillListProvider(data::Connection& reading) : m_reader(std::make_unique<data::SqlProvider>(reading))
 {
 }
@@ -87,7 +85,5 @@ std::unique_ptr<data::RowCursor> BillListProvider::open(const QString& commandTe
 {
     return m_reader->open(commandText);
 }
-
-void BillListProvider::apply(const QList<data::RowChange>&) {}
 
 } // namespace bill

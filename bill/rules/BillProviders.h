@@ -21,8 +21,6 @@ public:
     void setBillNumber(const QString& number) { m_number = number; }
     const QString& billNumber() const { return m_number; }
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
-    // The save writes lines itself; applying only settles the list's cache.
-    void apply(const QList<data::RowChange>& changes) override;
 
 private:
     data::Connection& m_reading;
@@ -32,14 +30,13 @@ private:
 // The bill list's statement, as the window's layout holds it.
 inline const QString kBillListStatement = QStringLiteral("select * from ADMINISTER_MASTER\norder by MASTERBILLID");
 
-// The bill list: reads through the layout's statement. The save and the delete have written every change already,
-// so applying the cached changes (after a delete) only settles the list's cache and never writes a header twice.
+// The bill list: reads through the layout's statement. The save and the delete write every change themselves and
+// then mark the list's changes written, so no header is ever written twice.
 class BillListProvider : public data::Provider {
 public:
     explicit BillListProvider(data::Connection& reading);
     ~BillListProvider() override;
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
-    void apply(const QList<data::RowChange>& changes) override;
 
 private:
     std::unique_ptr<data::SqlProvider> m_reader;

@@ -2,17 +2,22 @@
 // replaces the stored bill whole in one transaction, the delete with its confirmation, and the cancel.
 #include "bill/rules/BillSaving.h"
 
+#include "bill/MasterFields.h"
 #include "bill/Texts.h"
-#include "bill/rules/Amounts.h"
+#include "bill/arithmetic/BillArithmetic.h"
 #include "bill/rules/BillNumbering.h"
 #include "bill/rules/HeaderRules.h"
 #include "bill/rules/HeaderView.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
+#include "data/NumberFormat.h"
 #include "data/Query.h"
+#include "data/Transaction.h"
 #include "frame/Messages.h"
 
+#include <iterator>
+#include <utility>
 
 namespace bill {
 
@@ -77,6 +82,21 @@ const QString kDeleteLines = QStringLiteral("DELETE FROM ADMINISTER_SUB WHERE MA
 const QString kDeleteHeader = QStringLiteral("DELETE FROM ADMINISTER_MASTER WHERE MASTERBILLID = :MASTERBILLID");
 const QString kPostedToSale = QStringLiteral("SELECT COUNT(*) AS N FROM POSTOSALE WHERE MASTERBILLID = :MASTERBILLID");
 
+// A stored value as a number the way the save writes it: through its text with 15 significant digits; an empty
+// value gives fallback.
+double numberThroughText(const QVariant& value, double fallback)
+{
+    if (value.isNull() || !value.isValid())
+        return fallback;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.trimmed().isEmpty())
+            return fallback;
+        return data::numfmt::strToFloat(text);
+    }
+    return data::numfmt::strToFloat(data::numfmt::floatToStr(value.toDouble()));
+}
+
 QVariant written(const QVariant& value, Write write, const QString& billDate, const QString& accountDate)
 {
     const bool empty = value.isNull() || !value.isValid();
@@ -92,41 +112,39 @@ QVariant written(const QVariant& value, Write write, const QString& billDate, co
     return value;
 }
 
-void set(data::Dataset& dataset, const char* column, const QVariant& value)
+data::Field& lineField(data::Dataset& lines, const char* column)
 {
-    dataset.fieldByName(QString::fromLatin1(column)).setValue(value);
+    return lines.fieldByName(QString::fromLatin1(column));
 }
-
-QString text(const data::Dataset& dataset, const char* column)
-{
-    return dataset.fieldByName(QString::fromLatin1(column)).asString();
-}
-
-// Ensures the transaction ends however the save leaves: committed on success, rolled back otherwise.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(data::Connection& connection) : m_connection(connection)
-    {
-        m_connection.open();
-        m_connection.startTransaction();
-    }
-    ~TransactionGuard()
-    {
-        if (!m_connection.inTransaction())
-            return;
-        try {
-            m_connection.rollback();
-        } catch (...) {
-            // The failure that brought us here is the one the user must see.
-        }
-    }
-    void commit() { m_connection.commit(); }
-
-private:
-    data::Connection& m_connection;
-};
 
 } // namespace
+
+// The columns the save reads and writes besides the header's own fields, looked up once.
+struct BillSaving::Columns {
+    Columns(data::Dataset& master, data::Dataset& lines)
+        : PROD_ID(lineField(lines, "PROD_ID")), PACK_QTY(lineField(lines, "PACK_QTY")),
+          DISCOUNT(lineField(lines, "DISCOUNT")), U_PRICE(lineField(lines, "U_PRICE")),
+          SALE_PRICE(lineField(lines, "SALE_PRICE")), ORDER_QTY(lineField(lines, "ORDER_QTY"))
+    {
+        for (const Column& column : kHeaderColumns)
+            header.push_back(&master.fieldByName(QString::fromLatin1(column.name)));
+        for (const Column& column : kLineColumns)
+            line.push_back(lineField(lines, column.name).index());
+        for (const char* column : {"MASTERBILLID", "STOCK_ID", "FLAG", "CUST_ID", "BILL_DATE"})
+            fromHeader.push_back({&lineField(lines, column), &master.fieldByName(QString::fromLatin1(column))});
+    }
+
+    data::Field& PROD_ID;
+    data::Field& PACK_QTY;
+    data::Field& DISCOUNT;
+    data::Field& U_PRICE;
+    data::Field& SALE_PRICE;
+    data::Field& ORDER_QTY;
+    std::vector<data::Field*> header;   // the fields of kHeaderColumns, in its order
+    std::vector<int> line;              // the line list's index of each kLineColumns entry
+    // Line columns that every line takes over from the header when it is re-posted: (line field, header field).
+    std::vector<std::pair<data::Field*, data::Field*>> fromHeader;
+};
 
 QStringList storedLineColumns()
 {
@@ -143,9 +161,13 @@ BillSaving::BillSaving(BillContext& context, HeaderView& view, BillNumbering& nu
 {
 }
 
+BillSaving::~BillSaving() = default;
+
 void BillSaving::attach()
 {
     data::Dataset& master = *m_context.master;
+    m_head = std::make_unique<MasterFields>(master);
+    m_columns = std::make_unique<Columns>(master, *m_context.lines);
     master.beforePost = [this](data::Dataset& d) { CDS_SaleMasterBeforePost(d); };
     master.afterPost = [this](data::Dataset& d) { CDS_SaleMasterAfterPost(d); };
     master.beforeDelete = [this](data::Dataset& d) { CDS_SaleMasterBeforeDelete(d); };
@@ -182,7 +204,7 @@ void BillSaving::settleEditedLine()
 bool BillSaving::hasStoredLine() const
 {
     const data::Dataset& lines = *m_context.lines;
-    const int prodId = lines.fieldByName(QStringLiteral("PROD_ID")).index();
+    const int prodId = m_columns->PROD_ID.index();
     for (int row = 0; row < lines.recordCount(); ++row) {
         if (!lines.valueAt(row, prodId).toString().isEmpty())
             return true;
@@ -192,9 +214,10 @@ bool BillSaving::hasStoredLine() const
 
 void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
 {
-    if (text(master, "SALES_NAME").isEmpty())
+    MasterFields& h = *m_head;
+    if (h.SALES_NAME.asString().isEmpty())
         refuse(texts::kNoSalesperson);
-    if (text(master, "STOCK_ID").isEmpty())
+    if (h.STOCK_ID.asString().isEmpty())
         refuse(texts::kNoWarehouse);
     const QDate billDate = m_view.shownBillDate();
     if (!billDate.isValid())
@@ -207,9 +230,9 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
     if (!hasStoredLine())
         refuse(texts::kNoLines);
 
-    if (text(master, "SALES_ID").isEmpty())
-        set(master, "SALES_ID", m_context.host.userId);
-    set(master, "BILL_DATE", billDateText(billDate));
+    if (h.SALES_ID.asString().isEmpty())
+        h.SALES_ID.setValue(m_context.host.userId);
+    h.BILL_DATE.setValue(billDateText(billDate));
     try {
         numberAndSave(master);
     } catch (const data::DbError& e) {
@@ -221,49 +244,47 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
 
 void BillSaving::numberAndSave(data::Dataset& master)
 {
+    MasterFields& h = *m_head;
     if (master.state() == data::DatasetState::Insert) {
-        const QString date = text(master, "BILL_DATE");
+        const QString date = h.BILL_DATE.asString();
         if (m_pendingNumber.isEmpty() || m_pendingDate != date) {
             m_pendingNumber = m_numbering.drawNumber(date);
             m_pendingDate = date;
         }
-        set(master, "MASTERBILLID", m_pendingNumber);
+        h.MASTERBILLID.setValue(m_pendingNumber);
     }
 
     repostLines(master);
 
-    set(master, "CHG_DATE", billDateText(m_header.today()));
-    set(master, "CHG_USER", m_context.host.userId);
-    const auto amount = [&](const char* column) { return master.fieldByName(QString::fromLatin1(column)).asFloat(); };
+    h.CHG_DATE.setValue(billDateText(m_header.today()));
+    h.CHG_USER.setValue(m_context.host.userId);
     // TOTAL_MONEY is up to date: the re-post has just recomputed the totals.
-    const double surplus = static_cast<double>(
-        outstandingAmount(amount("TOTAL_MONEY"), amount("TOTAL_DISCOUNT"), amount("NOW_REC")));
-    set(master, "SURPLUS", surplus);
-    set(master, "RECED_AMT", amount("TOTAL_MONEY") - surplus);
+    const arithmetic::Settlement settled =
+        arithmetic::settlement(h.TOTAL_MONEY.asFloat(), h.TOTAL_DISCOUNT.asFloat(), h.NOW_REC.asFloat());
+    h.SURPLUS.setValue(settled.outstanding);
+    h.RECED_AMT.setValue(settled.received);
 
     // Written here rather than after the post, so that a failed write leaves the bill visibly unsaved.
     saveBill(master);
 }
 
-void BillSaving::repostLines(data::Dataset& master)
+void BillSaving::repostLines(data::Dataset&)
 {
     data::Dataset& lines = *m_context.lines;
+    Columns& c = *m_columns;
     lines.first();
     lines.disableControls();
     try {
         while (!lines.eof()) {
             lines.edit();
-            for (const char* column : {"MASTERBILLID", "STOCK_ID", "FLAG", "CUST_ID", "BILL_DATE"})
-                set(lines, column, master.fieldByName(QString::fromLatin1(column)).value());
-            if (lines.fieldByName(QStringLiteral("PACK_QTY")).isNull())
-                set(lines, "PACK_QTY", 1.0);
-            if (text(lines, "DISCOUNT").isEmpty()) {
-                set(lines, "DISCOUNT",
-                    priceRatioText(lines.fieldByName(QStringLiteral("U_PRICE")).asFloat(),
-                                   lines.fieldByName(QStringLiteral("SALE_PRICE")).asFloat()));
-            }
-            if (lines.fieldByName(QStringLiteral("ORDER_QTY")).isNull())
-                set(lines, "ORDER_QTY", 0.0);
+            for (const auto& [line, header] : c.fromHeader)
+                line->setValue(header->value());
+            if (c.PACK_QTY.isNull())
+                c.PACK_QTY.setValue(1.0);
+            if (c.DISCOUNT.asString().isEmpty())
+                c.DISCOUNT.setValue(arithmetic::priceRatioText(c.U_PRICE.asFloat(), c.SALE_PRICE.asFloat()));
+            if (c.ORDER_QTY.isNull())
+                c.ORDER_QTY.setValue(0.0);
             try {
                 lines.post();
             } catch (const data::Abort&) {
@@ -285,13 +306,13 @@ void BillSaving::saveBill(data::Dataset& master)
     data::Dataset& lines = *m_context.lines;
     if (lines.isEmpty())
         return;
-    const QString number = text(master, "MASTERBILLID");
+    const QString number = m_head->MASTERBILLID.asString();
     const QDate shownAccount = m_view.shownAccountDate();
-    const QString accountDate = shownAccount.isValid() ? billDateText(shownAccount) : text(master, "ACC_DATE");
+    const QString accountDate = shownAccount.isValid() ? billDateText(shownAccount) : m_head->ACC_DATE.asString();
 
     m_view.setBusy(true);
     try {
-        TransactionGuard transaction(*m_context.writing);
+        data::Transaction transaction(*m_context.writing);
         m_sqlMaster.setSql(kHeaderStored);
         m_sqlMaster.setParam(QStringLiteral("MASTERBILLID"), number);
         m_sqlMaster.open();
@@ -306,8 +327,8 @@ void BillSaving::saveBill(data::Dataset& master)
             m_sqlMaster.execute();
         }
         insertHeader(master, accountDate);
-        const int prodId = lines.fieldByName(QStringLiteral("PROD_ID")).index();
-        const QString billDate = text(master, "BILL_DATE");
+        const int prodId = m_columns->PROD_ID.index();
+        const QString billDate = m_head->BILL_DATE.asString();
         for (int row = 0; row < lines.recordCount(); ++row) {
             if (lines.valueAt(row, prodId).toString().isEmpty())
                 continue;
@@ -321,12 +342,13 @@ void BillSaving::saveBill(data::Dataset& master)
     m_view.setBusy(false);
 }
 
-void BillSaving::insertHeader(data::Dataset& master, const QString& accountDate)
+void BillSaving::insertHeader(data::Dataset&, const QString& accountDate)
 {
     m_sqlMaster.setSql(kInsertHeader);
-    for (const Column& column : kHeaderColumns) {
-        const QString name = QString::fromLatin1(column.name);
-        m_sqlMaster.setParam(name, written(master.fieldByName(name).value(), column.write, {}, accountDate));
+    for (std::size_t i = 0; i < std::size(kHeaderColumns); ++i) {
+        const Column& column = kHeaderColumns[i];
+        m_sqlMaster.setParam(QString::fromLatin1(column.name),
+                             written(m_columns->header[i]->value(), column.write, {}, accountDate));
     }
     m_sqlMaster.execute();
 }
@@ -335,10 +357,10 @@ void BillSaving::insertLine(int row, const QString& billDate, const QString& acc
 {
     const data::Dataset& lines = *m_context.lines;
     m_sqlSub.setSql(kInsertLine);
-    for (const Column& column : kLineColumns) {
-        const QString name = QString::fromLatin1(column.name);
-        const QVariant value = lines.valueAt(row, lines.fieldByName(name).index());
-        m_sqlSub.setParam(name, written(value, column.write, billDate, accountDate));
+    for (std::size_t i = 0; i < std::size(kLineColumns); ++i) {
+        const Column& column = kLineColumns[i];
+        const QVariant value = lines.valueAt(row, m_columns->line[i]);
+        m_sqlSub.setParam(QString::fromLatin1(column.name), written(value, column.write, billDate, accountDate));
     }
     m_sqlSub.execute();
 }
@@ -347,15 +369,15 @@ void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)
 {
     m_pendingNumber.clear();
     // The lines just written become the list's base, so a later cancel goes back to what is stored.
-    m_context.lines->applyUpdates();
+    m_context.lines->markChangesWritten();
     m_view.setTerminalReadEnabled(false);
 }
 
-void BillSaving::CDS_SaleMasterBeforeDelete(data::Dataset& master)
+void BillSaving::CDS_SaleMasterBeforeDelete(data::Dataset&)
 {
     if (!m_context.messages->confirm(texts::kConfirmDelete))
         throw data::Abort();
-    const QString number = text(master, "MASTERBILLID");
+    const QString number = m_head->MASTERBILLID.asString();
     data::Query& query = *m_context.query1;
     query.setSql(kPostedToSale);
     query.setParam(QStringLiteral("MASTERBILLID"), number);
@@ -371,8 +393,8 @@ void BillSaving::CDS_SaleMasterBeforeDelete(data::Dataset& master)
 
 void BillSaving::CDS_SaleMasterAfterDelete(data::Dataset& master)
 {
-    // The header row is gone already; applying only clears the list's pending deletion.
-    master.applyUpdates();
+    // The header row is gone already: only the list's pending deletion is left to clear.
+    master.markChangesWritten();
     m_header.reloadLines();
 }
 

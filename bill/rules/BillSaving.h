@@ -5,9 +5,12 @@
 #include "bill/BillContext.h"
 
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace data {
 class Dataset;
+class Field;
 class Query;
 }
 
@@ -16,6 +19,7 @@ namespace bill {
 class BillNumbering;
 class HeaderRules;
 class HeaderView;
+struct MasterFields;
 
 // The ADMINISTER_SUB columns in the order the save writes them.
 QStringList storedLineColumns();
@@ -25,8 +29,10 @@ public:
     // sqlMaster and sqlSub run on the writing connection (SQL_Master, SQL_Sub).
     BillSaving(BillContext& context, HeaderView& view, BillNumbering& numbering, HeaderRules& header,
                data::Query& sqlMaster, data::Query& sqlSub);
+    ~BillSaving();
 
-    // Hangs the handlers below on the header list.
+    // Hangs the handlers below on the header list. Looks up every column it reads or writes first, so that a list
+    // without one fails here (data::DatasetError) rather than in the middle of a save.
     void attach();
 
     // Checks and completes the header, re-posts every line, then writes the bill. Any refusal or database error
@@ -38,6 +44,8 @@ public:
     void CDS_SaleMasterAfterCancel(data::Dataset& master);
 
 private:
+    struct Columns;
+
     [[noreturn]] void refuse(const QString& message);
     // After a save that lost its connection: both connections attached anew, then the message; the bill stays as
     // it is, so that the next F8 stores it whole.
@@ -61,6 +69,9 @@ private:
     // before the connection dropped is not stored a second time under a new number.
     QString m_pendingNumber;
     QString m_pendingDate;
+    // Built by attach().
+    std::unique_ptr<MasterFields> m_head;
+    std::unique_ptr<Columns> m_columns;
 };
 
 } // namespace bill

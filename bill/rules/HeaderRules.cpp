@@ -4,7 +4,7 @@
 
 #include "bill/MasterFields.h"
 #include "bill/Texts.h"
-#include "bill/rules/Amounts.h"
+#include "bill/arithmetic/BillArithmetic.h"
 #include "bill/rules/BillNumbering.h"
 #include "bill/rules/BillProviders.h"
 #include "bill/rules/HeaderView.h"
@@ -22,11 +22,6 @@ const QString kCustomerById = QStringLiteral("SELECT * FROM CUSTOMER WHERE CUST_
 const QString kEmployeeName =
     QStringLiteral("SELECT EMPLOYEE_NAME FROM EMPLOYEE WHERE EMPLOYEE_ID = :EMPLOYEE_ID");
 const QString kProjectName = QStringLiteral("SELECT PROJ_NAME FROM PROJ_ITEM WHERE PROJ_ID = :PROJ_ID");
-
-void set(data::Dataset& master, const char* column, const QVariant& value)
-{
-    master.fieldByName(QString::fromLatin1(column)).setValue(value);
-}
 
 // The customer's discount: an empty or non-numeric value means no discount.
 double customerDiscount(const QVariant& value)
@@ -47,32 +42,41 @@ QString billDateText(const QDate& date)
     return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+bool isBillDateText(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() != 10 || text[4] != u'/' || text[7] != u'/')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return QDate::fromString(text, QStringLiteral("yyyy/MM/dd")).isValid();
+}
+
 HeaderRules::HeaderRules(BillContext& context, HeaderView& view, BillNumbering& numbering, BillLinesProvider& lines)
     : m_context(context), m_view(view), m_numbering(numbering), m_lines(lines)
 {
 }
 
+HeaderRules::~HeaderRules() = default;
+
 void HeaderRules::attach()
 {
     data::Dataset& master = *m_context.master;
+    m_fields = std::make_unique<MasterFields>(master);
+    MasterFields& h = *m_fields;
     master.onNewRecord = [this](data::Dataset& d) { CDS_SaleMasterNewRecord(d); };
     master.afterInsert = [this](data::Dataset& d) { CDS_SaleMasterAfterInsert(d); };
     master.beforeEdit = [this](data::Dataset& d) { CDS_SaleMasterBeforeEdit(d); };
     master.beforeOpen = [this](data::Dataset& d) { CDS_SaleMasterBeforeOpen(d); };
     master.afterOpen = [this](data::Dataset& d) { CDS_SaleMasterAfterOpen(d); };
     master.afterScroll = [this](data::Dataset& d) { CDS_SaleMasterAfterScroll(d); };
-    master.fieldByName(QStringLiteral("BILL_DATE")).onValidate = [this](data::Field& f) {
-        CDS_SaleMasterBILL_DATEValidate(f);
-    };
-    master.fieldByName(QStringLiteral("CUST_ID")).onValidate = [this](data::Field& f) {
-        CDS_SaleMasterCUST_IDValidate(f);
-    };
-    master.fieldByName(QStringLiteral("SALES_ID")).onValidate = [this](data::Field& f) {
-        CDS_SaleMasterSALES_IDValidate(f);
-    };
-    master.fieldByName(QStringLiteral("PROJ_ID")).onValidate = [this](data::Field& f) {
-        CDS_SaleMasterPROJ_IDValidate(f);
-    };
+    h.BILL_DATE.onValidate = [this](data::Field& f) { CDS_SaleMasterBILL_DATEValidate(f); };
+    h.ACC_DATE.onValidate = [this](data::Field& f) { CDS_SaleMasterACC_DATEValidate(f); };
+    h.CUST_ID.onValidate = [this](data::Field& f) { CDS_SaleMasterCUST_IDValidate(f); };
+    h.SALES_ID.onValidate = [this](data::Field& f) { CDS_SaleMasterSALES_IDValidate(f); };
+    h.PROJ_ID.onValidate = [this](data::Field& f) { CDS_SaleMasterPROJ_IDValidate(f); };
 }
 
 void HeaderRules::refuse(const QString& message)
@@ -81,38 +85,41 @@ void HeaderRules::refuse(const QString& message)
     throw data::Abort();
 }
 
-void HeaderRules::CDS_SaleMasterNewRecord(data::Dataset& master)
+void HeaderRules::CDS_SaleMasterNewRecord(data::Dataset&)
 {
+    MasterFields& h = *m_fields;
     // The date comes first: its validation puts the placeholder number in place and sets ACC_DATE.
-    set(master, "BILL_DATE", billDateText(today()));
-    set(master, "FLAG", texts::kFlagSales);
-    set(master, "STOCK_ID", m_context.host.stockId);
-    set(master, "STORE_ID", m_context.host.storeId);
-    for (const char* column : {"TOTAL_AMT", "TOTAL_TAX", "TOTAL_MONEY"})
-        set(master, column, 0.0);
-    set(master, "CHG_USER", m_context.host.userId);
-    set(master, "FR_FLAG", texts::kDeliverySelf);
-    for (const char* column : {"TOTAL_DISCOUNT", "NOW_REC", "RECED_AMT", "SURPLUS", "TOTAL_AMT", "TOTAL_TAX",
-                               "TOTAL_MONEY"})
-        set(master, column, 0.0);
+    h.BILL_DATE.setValue(billDateText(today()));
+    h.FLAG.setValue(texts::kFlagSales);
+    h.STOCK_ID.setValue(m_context.host.stockId);
+    h.STORE_ID.setValue(m_context.host.storeId);
+    for (data::Field* total : {&h.TOTAL_AMT, &h.TOTAL_TAX, &h.TOTAL_MONEY})
+        total->setValue(0.0);
+    h.CHG_USER.setValue(m_context.host.userId);
+    h.FR_FLAG.setValue(texts::kDeliverySelf);
+    for (data::Field* amount : {&h.TOTAL_DISCOUNT, &h.NOW_REC, &h.RECED_AMT, &h.SURPLUS, &h.TOTAL_AMT, &h.TOTAL_TAX,
+                                &h.TOTAL_MONEY})
+        amount->setValue(0.0);
     m_view.setTerminalReadEnabled(false);
     m_view.setProjectName(QString());
 }
 
-void HeaderRules::CDS_SaleMasterAfterInsert(data::Dataset& master)
+void HeaderRules::CDS_SaleMasterAfterInsert(data::Dataset&)
 {
-    for (const char* column : {"TOTAL_AMT", "TOTAL_TAX", "TOTAL_MONEY"})
-        set(master, column, 0.0);
+    MasterFields& h = *m_fields;
+    for (data::Field* total : {&h.TOTAL_AMT, &h.TOTAL_TAX, &h.TOTAL_MONEY})
+        total->setValue(0.0);
     // A new header stands for no stored bill: its line list starts empty.
     reloadLines();
 }
 
-void HeaderRules::CDS_SaleMasterBeforeEdit(data::Dataset& master)
+void HeaderRules::CDS_SaleMasterBeforeEdit(data::Dataset&)
 {
-    const auto amount = [&](const char* column) { return master.fieldByName(QString::fromLatin1(column)).asFloat(); };
-    const qint64 expected = outstandingAmount(amount("TOTAL_MONEY"), amount("TOTAL_DISCOUNT"), amount("NOW_REC"));
+    const MasterFields& h = *m_fields;
+    const qint64 expected =
+        arithmetic::outstandingAmount(h.TOTAL_MONEY.asFloat(), h.TOTAL_DISCOUNT.asFloat(), h.NOW_REC.asFloat());
     // Only a receipt posted against the bill from outside changes SURPLUS away from what the save stored.
-    if (amount("SURPLUS") != static_cast<double>(expected))
+    if (h.SURPLUS.asFloat() != static_cast<double>(expected))
         refuse(texts::kBillSettled);
 }
 
@@ -136,7 +143,7 @@ void HeaderRules::reloadLines()
 {
     data::Dataset& lines = *m_context.lines;
     lines.close();
-    m_lines.setBillNumber(m_context.master->fieldByName(QStringLiteral("MASTERBILLID")).asString());
+    m_lines.setBillNumber(m_fields->MASTERBILLID.asString());
     lines.setCommandText(BillLinesProvider::commandText());
     lines.open();
 }
@@ -144,20 +151,28 @@ void HeaderRules::reloadLines()
 void HeaderRules::CDS_SaleMasterBILL_DATEValidate(data::Field& field)
 {
     data::Dataset& master = *field.dataset();
+    const QString date = field.asString();
+    if (!isBillDateText(date))
+        refuse(texts::kBadBillDate);
     // An existing bill keeps its number whatever its date becomes.
     if (master.state() != data::DatasetState::Insert)
         return;
-    const QString date = field.asString();
-    set(master, "MASTERBILLID", texts::kNumberPlaceholder);
+    m_fields->MASTERBILLID.setValue(texts::kNumberPlaceholder);
     // An empty date can never be saved; it gets no counter row.
     if (!date.isEmpty())
         m_numbering.ensureCounterRow(date);
-    set(master, "ACC_DATE", date);
+    m_fields->ACC_DATE.setValue(date);
+}
+
+void HeaderRules::CDS_SaleMasterACC_DATEValidate(data::Field& field)
+{
+    if (!isBillDateText(field.asString()))
+        refuse(texts::kBadAccountDate);
 }
 
 void HeaderRules::CDS_SaleMasterCUST_IDValidate(data::Field& field)
 {
-    data::Dataset& master = *field.dataset();
+    MasterFields& h = *m_fields;
     data::Query& query = *m_context.query1;
     query.setSql(kCustomerById);
     query.setParam(QStringLiteral("CUST_ID"), field.value());
@@ -180,15 +195,15 @@ void HeaderRules::CDS_SaleMasterCUST_IDValidate(data::Field& field)
     if (state == texts::kCustomerStoppedState)
         refuse(texts::kCustomerStopped);
 
-    set(master, "U_DIS", discount);
-    set(master, "CUST_NAME", custName);
+    h.U_DIS.setValue(discount);
+    h.CUST_NAME.setValue(custName);
     // TAX_KIND before anything that reads the tax kind; SALES_ID runs the salesperson validation.
-    set(master, "TAX_KIND", taxKind);
-    set(master, "PRICE_FLAG", priceFlag);
-    set(master, "SALES_ID", salesId);
-    set(master, "REC_MEM", custName);
-    set(master, "REC_ADD", address);
-    set(master, "REC_PHONE", phone);
+    h.TAX_KIND.setValue(taxKind);
+    h.PRICE_FLAG.setValue(priceFlag);
+    h.SALES_ID.setValue(salesId);
+    h.REC_MEM.setValue(custName);
+    h.REC_ADD.setValue(address);
+    h.REC_PHONE.setValue(phone);
     m_view.setTerminalReadEnabled(true);
 }
 
@@ -203,7 +218,7 @@ void HeaderRules::CDS_SaleMasterSALES_IDValidate(data::Field& field)
     query.close();
     // An unknown salesperson is no error here: the save refuses a bill without a salesperson name.
     if (found)
-        set(*field.dataset(), "SALES_NAME", name);
+        m_fields->SALES_NAME.setValue(name);
 }
 
 QString HeaderRules::projectName(const QString& projectId)
@@ -229,7 +244,7 @@ void HeaderRules::refreshProjectName()
     data::Dataset& master = *m_context.master;
     if (master.state() != data::DatasetState::Browse)
         return;
-    m_view.setProjectName(projectName(master.fieldByName(QStringLiteral("PROJ_ID")).asString()));
+    m_view.setProjectName(projectName(m_fields->PROJ_ID.asString()));
 }
 
 bool HeaderRules::copyCurrentBill()
@@ -262,20 +277,20 @@ bool HeaderRules::copyCurrentBill()
     }
 
     master.insert();
-    m_copying = true;
+    // While the copy fills the header, SOURCEID is taken over as a value: the order is not imported again.
+    struct Copying {
+        bool& flag;
+        explicit Copying(bool& f) : flag(f) { flag = true; }
+        ~Copying() { flag = false; }
+    } copying(m_copying);
     try {
         // In the list's column order, each through its validation as if typed: the date brings the placeholder
         // back, the customer may refuse and end the copy there.
         for (int i = 0; i < columns.size(); ++i)
             master.fieldByName(columns[i]).setAsString(values[i]);
     } catch (const data::Abort&) {
-        m_copying = false;
         return false;
-    } catch (...) {
-        m_copying = false;
-        throw;
     }
-    m_copying = false;
 
     lines.close();
     lines.openWith(lineColumns, lineRows);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <functional>
+#include <memory>
 
 namespace data {
 class Dataset;
@@ -17,14 +18,20 @@ namespace bill {
 class BillLinesProvider;
 class BillNumbering;
 class HeaderView;
+struct MasterFields;
 
 QString billDateText(const QDate& date);   // "YYYY/MM/DD"
+// True for an empty text or a real calendar date written "YYYY/MM/DD": a bill number and a counter row are built
+// from the bill date, so nothing else may stand there.
+bool isBillDateText(const QString& text);
 
 class HeaderRules {
 public:
     HeaderRules(BillContext& context, HeaderView& view, BillNumbering& numbering, BillLinesProvider& lines);
+    ~HeaderRules();
 
-    // Hangs the handlers below on the header list and its columns.
+    // Hangs the handlers below on the header list and its columns; throws data::DatasetError when the list lacks
+    // one of the header columns.
     void attach();
 
     void CDS_SaleMasterNewRecord(data::Dataset& master);
@@ -34,6 +41,7 @@ public:
     void CDS_SaleMasterAfterOpen(data::Dataset& master);
     void CDS_SaleMasterAfterScroll(data::Dataset& master);
     void CDS_SaleMasterBILL_DATEValidate(data::Field& field);
+    void CDS_SaleMasterACC_DATEValidate(data::Field& field);
     void CDS_SaleMasterCUST_IDValidate(data::Field& field);
     void CDS_SaleMasterSALES_IDValidate(data::Field& field);
     void CDS_SaleMasterPROJ_IDValidate(data::Field& field);
@@ -47,6 +55,7 @@ public:
     bool copyCurrentBill();
 
     bool headerOpened() const { return m_headerOpened; }
+    // True while copyCurrentBill() fills the new header.
     bool isCopying() const { return m_copying; }
 
     // Today's date for new bills; tests fix it.
@@ -60,8 +69,9 @@ private:
     HeaderView& m_view;
     BillNumbering& m_numbering;
     BillLinesProvider& m_lines;
-    bool m_headerOpened = false;
+    std::unique_ptr<MasterFields> m_fields;   // built by attach()
     bool m_copying = false;
+    bool m_headerOpened = false;
 };
 
 } // namespace bill

@@ -39,10 +39,10 @@ SalesParameters readSalesParameters(const QString& datPath)
     file.first();
 
     SalesParameters params;
-    params.lowerQty = lenientInteger(file.fieldByName(QStringLiteral("LOWER_QTY")));
-    params.lowerCost = lenientInteger(file.fieldByName(QStringLiteral("LOWER_COST")));
-    params.prodCode = file.fieldByName(QStringLiteral("PROD_CODE")).asInteger();
-    params.totalKind = file.fieldByName(QStringLiteral("TOTAL_KIND")).asInteger();
+    params.lowerQty = stockCheckFrom(lenientInteger(file.fieldByName(QStringLiteral("LOWER_QTY"))));
+    params.lowerCost = costCheckFrom(lenientInteger(file.fieldByName(QStringLiteral("LOWER_COST"))));
+    params.prodCode = prodCodeFrom(file.fieldByName(QStringLiteral("PROD_CODE")).asInteger());
+    params.totalKind = totalKindFrom(file.fieldByName(QStringLiteral("TOTAL_KIND")).asInteger());
     const data::Field& taxSal = file.fieldByName(QStringLiteral("TAX_SAL"));
     params.taxSal = taxSal.asString().isEmpty() ? 0.0 : taxSal.asFloat();
     params.qtyDot = lenientInteger(file.fieldByName(QStringLiteral("QTY_DOT")));

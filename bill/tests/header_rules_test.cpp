@@ -1,9 +1,13 @@
 // The header rules over a real embedded database: numbering, defaults, validations, guard, copy, save, delete.
 #include "BillFixture.h"
 
+#include "bill/MasterFields.h"
 #include "bill/Texts.h"
-#include "bill/rules/Amounts.h"
+#include "bill/lines/LineRules.h"
+#include "bill/rules/BillProviders.h"
+#include "bill/rules/BillSaving.h"
 #include "bill/rules/FormRegistration.h"
+#include "bill/rules/HeaderRules.h"
 #include "data/Errors.h"
 
 #include <gtest/gtest.h>
@@ -24,30 +28,6 @@ QString warning(const QString& text)
 }
 
 } // namespace
-
-TEST(Amounts, RoundsTiesToEven)
-{
-    struct Case {
-        long double value;
-        qint64 expected;
-    } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {1000.5L, 1000}, {1001.5L, 1002},
-                 {1000.4999L, 1000}, {0, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(bill::roundHalfEven(c.value), c.expected) << static_cast<double>(c.value);
-}
-
-TEST(Amounts, OutstandingAndPriceRatio)
-{
-    EXPECT_EQ(bill::outstandingAmount(105.5, 0, 50), 56);
-    EXPECT_EQ(bill::outstandingAmount(104.5, 0, 50), 54);
-    EXPECT_EQ(bill::outstandingAmount(100, 0.5, 1.5), 100 - 0 - 2);
-    struct Case {
-        double price, sale;
-        const char* expected;
-    } cases[] = {{82.5, 100, "82%"}, {95, 120, "79%"}, {50, 0, "100%"}, {0, 100, "0%"}, {83.5, 100, "84%"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(bill::priceRatioText(c.price, c.sale), QString::fromLatin1(c.expected)) << c.price;
-}
 
 TEST(Numbering, FormatsDatePrefixAndAtLeastFourDigits)
 {
@@ -145,6 +125,29 @@ TEST(NewBill, AccountDateFollowsNewBillDatesOnly)
     EXPECT_EQ(str(f.master, "ACC_DATE"), QStringLiteral("2005/03/30"));
     EXPECT_EQ(str(f.master, "MASTERBILLID"), QStringLiteral("200503300001"));
     EXPECT_EQ(f.counter(QStringLiteral("2005/04/01")), -1);
+}
+
+TEST(NewBill, DatesThatAreNotCalendarDatesAreRefused)
+{
+    // A bill number and a counter row are built from the bill date: only a real date may get there.
+    const char* bad[] = {"' OR ''='", "2005/02/30", "20261301", "2026/13/01", "2026-01-01", "2026/1/01 ",
+                         "２０２６/01/01"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        BillFixture f;
+        f.newBillWithLine();
+        f.messages.shown.clear();
+        const QString value = QString::fromUtf8(text);
+        EXPECT_THROW(f.master.fieldByName(QStringLiteral("BILL_DATE")).setValue(value), data::Abort);
+        EXPECT_THROW(f.master.fieldByName(QStringLiteral("ACC_DATE")).setValue(value), data::Abort);
+        EXPECT_EQ(f.messages.shown,
+                  (QStringList{warning(texts::kBadBillDate), warning(texts::kBadAccountDate)}));
+        EXPECT_EQ(str(f.master, "BILL_DATE"), QStringLiteral("2005/03/29"));
+        EXPECT_EQ(str(f.master, "ACC_DATE"), QStringLiteral("2005/03/29"));
+        EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) FROM TEMP_ADMINIID WHERE BILL_DATE <> '2005/03/29'")), 0);
+    }
+    EXPECT_TRUE(bill::isBillDateText(QStringLiteral("2024/02/29")));
+    EXPECT_FALSE(bill::isBillDateText(QStringLiteral("2023/02/29")));
 }
 
 TEST(Lines, FollowTheCurrentBill)
@@ -254,6 +257,8 @@ TEST(SettledBill, GuardRoundsHalfToEven)
         {1001.0, 1001.5, 0.0, 0.0, false},
         {1002.0, 1001.5, 0.0, 0.0, true},
         {56.0, 105.5, 0.0, 50.0, true},
+        {102.0, 101.5, 0.0, 0.5, true},    // 102 − 0 − 0, not Round(101.5 − 0.5)
+        {101.0, 101.5, 0.0, 0.5, false},
         {QVariant(), QVariant(), QVariant(), QVariant(), true},
         {10.0, QVariant(), QVariant(), QVariant(), false},
     };
@@ -276,6 +281,37 @@ TEST(SettledBill, GuardRoundsHalfToEven)
             EXPECT_EQ(f.messages.shown, QStringList{warning(texts::kBillSettled)});
         }
     }
+}
+
+TEST(Handles, AListWithoutAColumnFailsWhenTheRulesAreHungNotMidSave)
+{
+    BillFixture f;
+    const auto without = [](QList<data::FieldDef> defs, const char* column) {
+        defs.removeIf([&](const data::FieldDef& d) { return d.name == QLatin1String(column); });
+        return defs;
+    };
+    // Columns that only the save, only the line rules or every rule object reads.
+    for (const char* column : {"RECED_AMT", "TOTAL_TAX", "MASTERBILLID", "PROJ_ID"}) {
+        SCOPED_TRACE(column);
+        data::Dataset master(QStringLiteral("CDS_SaleMaster"));
+        master.setFieldDefs(without(bill::masterFieldDefs(), column));
+        bill::BillContext context = f.context;
+        context.master = &master;
+        bill::BillLinesProvider linesProvider(f.reading);
+        bill::HeaderRules header(context, f.view, *f.numbering, linesProvider);
+        EXPECT_THROW(header.attach(), data::DatasetError);
+        bill::BillSaving saving(context, f.view, *f.numbering, header, *f.wiring.SQL_Master, *f.wiring.SQL_Sub);
+        EXPECT_THROW(saving.attach(), data::DatasetError);
+        bill::LineRules lineRules(context);
+        EXPECT_THROW(lineRules.attach(), data::DatasetError);
+    }
+    // A line column that only the save writes.
+    data::Dataset lines(QStringLiteral("CDS_SaleSub"));
+    lines.setFieldDefs(without(bill::lineFieldDefs(), "ORDER_UNIT"));
+    bill::BillContext context = f.context;
+    context.lines = &lines;
+    bill::BillSaving saving(context, f.view, *f.numbering, *f.header, *f.wiring.SQL_Master, *f.wiring.SQL_Sub);
+    EXPECT_THROW(saving.attach(), data::DatasetError);
 }
 
 TEST(Save, NewBillStoredWithNumberAndEveryHeaderRule)

@@ -49,15 +49,50 @@ TEST(Settings, SalesParametersLenientWhereTheyMayBe)
         {QStringLiteral("abc"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), QVariant(),
          QStringLiteral("3"), QVariant(), QStringLiteral("7"), QStringLiteral("-1")});
     const bill::SalesParameters params = bill::readSalesParameters(path);
-    EXPECT_EQ(params.lowerQty, 0);
-    EXPECT_EQ(params.lowerCost, 2);
-    EXPECT_EQ(params.prodCode, 1);
-    EXPECT_EQ(params.totalKind, 0);
+    EXPECT_EQ(params.lowerQty, bill::StockCheck::None);
+    EXPECT_EQ(params.lowerCost, bill::CostCheck::Refuse);
+    EXPECT_EQ(params.prodCode, bill::ProdCode::BySalesBarcode);
+    EXPECT_EQ(params.totalKind, bill::TotalKind::Unrounded);
     EXPECT_EQ(params.taxSal, 0.0);
     EXPECT_EQ(params.qtyDot, 3);
     EXPECT_EQ(params.priceDot, 0);
     EXPECT_EQ(params.totalDot, 7);
     EXPECT_EQ(params.taxDot, -1);
+}
+
+TEST(Settings, SwitchesTakeTheirMeaningWhenRead)
+{
+    using bill::CostCheck;
+    using bill::ProdCode;
+    using bill::StockCheck;
+    using bill::TotalKind;
+    struct Case {
+        const char *lowerQty, *lowerCost, *prodCode, *totalKind;
+        StockCheck stock;
+        CostCheck cost;
+        ProdCode code;
+        TotalKind total;
+    } cases[] = {
+        {"0", "0", "0", "0", StockCheck::None, CostCheck::None, ProdCode::ByCodeAndPack, TotalKind::Unrounded},
+        {"1", "1", "1", "1", StockCheck::None, CostCheck::Warn, ProdCode::BySalesBarcode, TotalKind::Rounded},
+        {"2", "2", "2", "2", StockCheck::Refuse, CostCheck::Refuse, ProdCode::None, TotalKind::Kept},
+        {"3", "3", "-1", "-1", StockCheck::None, CostCheck::None, ProdCode::None, TotalKind::Kept},
+        {"", "x", "0", "7", StockCheck::None, CostCheck::None, ProdCode::ByCodeAndPack, TotalKind::Kept},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        QVector<QVariant> row(9, QStringLiteral("0"));
+        row[0] = QString::fromLatin1(c.lowerQty);
+        row[1] = QString::fromLatin1(c.lowerCost);
+        row[2] = QString::fromLatin1(c.prodCode);
+        row[3] = QString::fromLatin1(c.totalKind);
+        const bill::SalesParameters params = bill::readSalesParameters(writeParams(dir, kNames, row));
+        SCOPED_TRACE(testing::Message() << c.lowerQty << " " << c.lowerCost << " " << c.prodCode << " " << c.totalKind);
+        EXPECT_EQ(params.lowerQty, c.stock);
+        EXPECT_EQ(params.lowerCost, c.cost);
+        EXPECT_EQ(params.prodCode, c.code);
+        EXPECT_EQ(params.totalKind, c.total);
+    }
 }
 
 TEST(Settings, SalesParametersFailures)

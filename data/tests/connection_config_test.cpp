@@ -42,12 +42,16 @@ private:
 
 class ConnectionConfigTest : public ::testing::Test {
 protected:
-    QString writeIni(const QByteArray& content)
+    // Readable by its owner only, as an installation keeps a file holding a password.
+    QString writeIni(const QByteArray& content,
+                     QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
     {
         const QString path = m_dir.filePath(QStringLiteral("dbxconnections.ini"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
+        file.close();
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
         return path;
     }
     QTemporaryDir m_dir;
@@ -131,6 +135,13 @@ TEST_F(ConnectionConfigTest, BrokenEntriesNameTheFileAndNeverThePassword)
         {"no entry", "[Other]\nDatabase=/x.fdb\nPassword=Hidden-99\n", "Velmar"},
         {"no database", "[Velmar]\nUser_Name=clerk\nPassword=Hidden-99\n", "Database"},
         {"bad dialect", "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nSQLDialect=three\n", "three"},
+        {"user name longer than the engine takes",
+         "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nUser_Name=" + QByteArray(350 * 1024, 'u') + "\n",
+         "User_Name is too long"},
+        {"password longer than the engine takes",
+         "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99" + QByteArray(300, 'p') + "\n", "Password is too long"},
+        {"database path longer than the engine takes",
+         "[Velmar]\nDatabase=/" + QByteArray(2000, 'd') + "\nPassword=Hidden-99\n", "Database is too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -197,4 +208,28 @@ TEST(HostProgramFolder, IsTheFolderOfTheRunningExecutable)
     const QString folder = data::hostProgramFolder();
     EXPECT_TRUE(QDir::isAbsolutePath(folder));
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("data_datapacket_test"))).isFile());
+}
+
+TEST_F(ConnectionConfigTest, PasswordInAFileOthersCanReadIsNotUsed)
+{
+    const QByteArray ini = "[Velmar]\nDatabase=dbhost:/data/velmar.fdb\nUser_Name=clerk\nPassword=Hidden-99\n";
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (QFileDevice::Permissions readable : {owner | QFileDevice::ReadGroup, owner | QFileDevice::ReadOther}) {
+        const QString path = writeIni(ini, readable);
+        const ConnectionParams params = data::loadConnectionParams(path);
+        EXPECT_EQ(params.password, QString());
+        EXPECT_EQ(params.userName, QStringLiteral("clerk"));
+        EXPECT_TRUE(params.warning.contains(path)) << params.warning.toStdString();
+        EXPECT_TRUE(params.warning.contains(QStringLiteral("chmod 600"))) << params.warning.toStdString();
+        EXPECT_FALSE(params.warning.contains(QStringLiteral("Hidden-99")));
+    }
+    // No password in the file, or one kept private: nothing to say.
+    EXPECT_EQ(data::loadConnectionParams(writeIni("[Velmar]\nDatabase=/x.fdb\n", owner | QFileDevice::ReadOther)).warning,
+              QString());
+    EXPECT_EQ(data::loadConnectionParams(writeIni(ini, owner)).password, QStringLiteral("Hidden-99"));
+    // A password from the environment does not come from the file at all.
+    qputenv("ISC_PASSWORD", "fromenv");
+    const ConnectionParams fromEnv = data::loadConnectionParams(writeIni(ini, owner | QFileDevice::ReadOther));
+    EXPECT_EQ(fromEnv.password, QStringLiteral("fromenv"));
+    EXPECT_EQ(fromEnv.warning, QString());
 }

@@ -231,6 +231,21 @@ TEST_F(DataPacketFileTest, MalformedFilesNameTheFileAndTheFault)
     }
 }
 
+TEST_F(DataPacketFileTest, HugeBadValueIsQuotedByItsBeginningOnly)
+{
+    const QByteArray huge = "x1" + QByteArray(2 * 1024 * 1024, 'y');
+    const QString path = write(QStringLiteral("Power.dat"),
+                               packet(R"(<FIELD attrname="S_EDIT" fieldtype="i4"/>)", "<ROW S_EDIT=\"" + huge + "\"/>"));
+    try {
+        data::readDataPacket(path);
+        FAIL() << "accepted";
+    } catch (const FileError& e) {
+        EXPECT_TRUE(e.message().contains(path));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'x1yyy"))) << e.what();
+        EXPECT_LT(e.message().size(), path.size() + 200);
+    }
+}
+
 TEST_F(DataPacketFileTest, MissingFileNamesTheFile)
 {
     const QString path = m_dir.filePath(QStringLiteral("Power.dat"));
@@ -334,6 +349,13 @@ TEST_F(DataPacketFileTest, LoadFromFileOpensTheDatasetWithTheFilesColumns)
     EXPECT_EQ(power.fieldByName(QStringLiteral("Form_name")).asString(), QStringLiteral("FormOrvane"));
     EXPECT_EQ(power.fieldByName(QStringLiteral("S_BROWSE")).asInteger(), 1);
     EXPECT_TRUE(power.valueAt(1, 1).isNull());
+    // A column the file lacks is named together with the file, not the dataset.
+    try {
+        power.fieldByName(QStringLiteral("S_EDIT"));
+        ADD_FAILURE() << "found";
+    } catch (const data::DatasetError& e) {
+        EXPECT_EQ(e.message(), path + QStringLiteral(": Field 'S_EDIT' not found"));
+    }
 
     // Loading again (as each window creation does) replaces what the dataset held.
     data::loadFromFile(power, write(QStringLiteral("Power.dat"),

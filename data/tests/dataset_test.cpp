@@ -283,6 +283,31 @@ TEST_F(LinesTest, CachedChangesAreAppliedOrUndone)
     EXPECT_EQ(ds.recordCount(), 2);
 }
 
+// The bill's save and delete write with statements of their own, then only settle the list's cache.
+TEST_F(LinesTest, ChangesMarkedWrittenBecomeTheBaseWithoutReachingTheProvider)
+{
+    ds.first();
+    ds.deleteRecord();
+    ds.edit();
+    f("V_QTY").setAsFloat(20);   // left in edit: marking posts it first, as applying does
+    ds.markChangesWritten();
+    EXPECT_TRUE(provider->applied.isEmpty());
+    EXPECT_FALSE(ds.isEditing());
+    EXPECT_EQ(ds.changeCount(), 0);
+    ds.cancelUpdates();
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(ds.valueAt(0, f("V_QTY").index()).toDouble(), 20);
+}
+
+TEST(DatasetProviders, AProviderThatOnlyReadsRefusesToApplyChanges)
+{
+    class ReadOnly : public Provider {
+    public:
+        std::unique_ptr<RowCursor> open(const QString&) override { return nullptr; }
+    } provider;
+    EXPECT_THROW(provider.apply({RowChange{RowChange::Kind::Delete, {}, {}, {}}}), DatasetError);
+}
+
 TEST(DatasetPackets, RowsAreFetchedOnlyAsTheCursorPassesThem)
 {
     Dataset ds(QStringLiteral("CDS_PRODUCT"));

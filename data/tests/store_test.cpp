@@ -4,6 +4,7 @@
 #include "data/Field.h"
 #include "data/Query.h"
 #include "data/SqlProvider.h"
+#include "data/Transaction.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -259,6 +260,44 @@ TEST_F(StoreTest, RolledBackTransactionLeavesNothing)
     EXPECT_EQ(count(reader), 3);
     // Row 1 bumped after the rollback and in the committed transaction, row 3 once.
     EXPECT_EQ(scalar(reader, QStringLiteral("select sum(QTY) from T")).toDouble(), 2.0 + 1.0);
+}
+
+TEST_F(StoreTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    const auto insert = [&](int id) {
+        run(writer, QStringLiteral("insert into T (ID) values (:ID)"), {{QStringLiteral("ID"), id}});
+    };
+    {
+        data::Transaction transaction(writer);
+        insert(1);
+        transaction.commit();
+    }
+    try {
+        data::Transaction transaction(writer);
+        insert(2);
+        insert(1);   // the key is taken: the scope is left by the error
+        transaction.commit();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+    EXPECT_FALSE(writer.inTransaction());
+    EXPECT_EQ(count(reader), 1);
+
+    // Joining the transaction an owner has open leaves its end to the owner.
+    writer.startTransaction();
+    {
+        data::Transaction joined(writer, data::Transaction::Start::UnlessOpen);
+        insert(3);
+        joined.commit();
+    }
+    EXPECT_TRUE(writer.inTransaction());
+    writer.rollback();
+    EXPECT_EQ(count(reader), 1);
+
+    // A second explicit transaction is refused; the first one is left as it was.
+    data::Transaction first(writer);
+    EXPECT_THROW(data::Transaction second(writer), DbError);
+    EXPECT_TRUE(writer.inTransaction());
 }
 
 TEST_F(StoreTest, ReaderSeesCommitsAtItsNextStatement)

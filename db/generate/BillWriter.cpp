@@ -5,6 +5,8 @@
 
 namespace gen {
 
+namespace arithmetic = bill::arithmetic;
+
 namespace {
 
 QString keyInTime(int second, int milli)
@@ -12,29 +14,14 @@ QString keyInTime(int second, int milli)
     return QString::asprintf("%02d:%02d:%02d %02d", (second / 3600) % 24, (second / 60) % 60, second % 60, milli);
 }
 
+arithmetic::UnitNames unitNames(const Product& p)
+{
+    return {p.unit, p.pack1, p.pack2, p.pack1Qty, p.pack2Qty};
+}
+
 } // namespace
 
 BillWriter::BillWriter(Inserter& inserter, double taxRate) : m_inserter(inserter), m_taxRate(taxRate) {}
-
-double BillWriter::unitFactor(const Product& p, PlannedLine::Unit unit)
-{
-    switch (unit) {
-    case PlannedLine::Unit::Inner: return p.pack1Qty;
-    case PlannedLine::Unit::Outer: return p.pack1Qty * p.pack2Qty;
-    case PlannedLine::Unit::Base: break;
-    }
-    return 1;
-}
-
-QString BillWriter::unitName(const Product& p, PlannedLine::Unit unit)
-{
-    switch (unit) {
-    case PlannedLine::Unit::Inner: return p.pack1;
-    case PlannedLine::Unit::Outer: return p.pack2;
-    case PlannedLine::Unit::Base: break;
-    }
-    return p.unit;
-}
 
 QString BillWriter::write(const BillSpec& bill)
 {
@@ -53,17 +40,18 @@ QString BillWriter::write(const BillSpec& bill)
     for (qsizetype i = 0; i < bill.lines.size(); ++i) {
         const PlannedLine& planned = bill.lines.at(i);
         const Product& p = *planned.product;
-        const double factor = unitFactor(p, planned.unit);
-        // The list price per line unit, less the customer's discount unless the product admits none.
-        LineInput in;
-        in.vQty = planned.quantity;
-        in.factor = factor;
-        in.salePrice = p.salePrice;
-        in.bPrice = static_cast<double>(static_cast<long double>(p.salePrice) * factor);
-        in.uDis = p.memDiscount == QLatin1String("N") ? 100.0 : discount;
-        const LineAmounts a = lineAmounts(in);
+        const arithmetic::UnitNames units = unitNames(p);
+        const arithmetic::Extended factor = units.factor(planned.unit);
+        // The list price per line unit, less the customer's discount unless the product admits none; the line as
+        // the column rules and the posting work it out.
+        const double bPrice = arithmetic::product(p.salePrice, factor);
+        const double uDis = p.memDiscount == QLatin1String("N") ? 100.0 : discount;
+        const double vPrice = arithmetic::discountedPrice(bPrice, uDis);
+        const double amt = arithmetic::lineAmount(planned.quantity, vPrice);
+        const double qty = arithmetic::product(planned.quantity, factor);
+        const double uPrice = arithmetic::basePrice(amt, qty);
         // The line list's running sum adds the stored doubles one by one.
-        subTotal += a.amt;
+        subTotal += amt;
         second += 7 + static_cast<int>(i % 5) * 3;
         lines.append(Row{
                           {"MASTERBILLID", number},
@@ -71,10 +59,10 @@ QString BillWriter::write(const BillSpec& bill)
                           {"PROD_ID", p.id},
                           {"PROD_NAME", p.name},
                           {"PROD_SCALE", p.scale},
-                          {"QTY", a.qty},
+                          {"QTY", qty},
                           {"UNITNAME", p.unit},
-                          {"U_PRICE", a.uPrice},
-                          {"AMT", a.amt},
+                          {"U_PRICE", uPrice},
+                          {"AMT", amt},
                           {"BILL_DATE", bill.date},
                           {"STORE_ID", bill.storeId},
                           {"STOCK_ID", bill.warehouse->id},
@@ -82,8 +70,8 @@ QString BillWriter::write(const BillSpec& bill)
                           {"SOURCEID", bill.sourceId},
                           {"TEMPPRODID", p.id},
                           {"V_QTY", planned.quantity},
-                          {"V_UNIT", unitName(p, planned.unit)},
-                          {"V_PRICE", a.vPrice},
+                          {"V_UNIT", units.name(planned.unit)},
+                          {"V_PRICE", vPrice},
                           {"PACK1_QTY", p.pack1Qty},
                           {"PACK1_NAME", p.pack1},
                           {"PACK2_QTY", p.pack2Qty},
@@ -92,7 +80,7 @@ QString BillWriter::write(const BillSpec& bill)
                           {"PD_ITEMID", p.itemId},
                           {"ORDER_QTY", 0.0},
                           {"ORDER_UNIT", ""},
-                          {"DISCOUNT", a.discount},
+                          {"DISCOUNT", arithmetic::priceRatioText(uPrice, p.salePrice)},
                           {"REMARK", ""},
                           {"SALE_PRICE", p.salePrice},
                           {"CUST_ID", c.id},
@@ -102,8 +90,8 @@ QString BillWriter::write(const BillSpec& bill)
                           {"AVG_COST", p.avgCost},
                           {"PACK_QTY", 1.0},
                           {"STD_COST", p.stdCost},
-                          {"B_PRICE", in.bPrice},
-                          {"U_DIS", in.uDis},
+                          {"B_PRICE", bPrice},
+                          {"U_DIS", uDis},
                           {"MS", p.ms},
                           {"ACC_DATE", bill.date},
                           {"GIVE_QTY", 0.0},
@@ -111,9 +99,11 @@ QString BillWriter::write(const BillSpec& bill)
                       });
     }
 
-    const BillTotals t = billTotals(c.taxKind, subTotal, m_taxRate);
-    const double received = bill.paidInFull ? t.totalMoney : bill.received;
-    const Settlement s = settlement(t.totalMoney, 0, received);
+    // Generated customers all have one of the three tax kinds.
+    const arithmetic::BillTotals t = arithmetic::billTotals(
+        arithmetic::taxKindFromText(c.taxKind).value_or(arithmetic::TaxKind::Added), subTotal, m_taxRate);
+    const double received = bill.paidInFull ? t.money : bill.received;
+    const arithmetic::Settlement s = arithmetic::settlement(t.money, 0, received);
     m_inserter.insert(QStringLiteral("ADMINISTER_MASTER"), {
         {"MASTERBILLID", number},
         {"BILL_DATE", bill.date},
@@ -123,13 +113,13 @@ QString BillWriter::write(const BillSpec& bill)
         {"CUST_NAME", c.name},
         {"SOURCEID", bill.sourceId},
         {"SOURCE_DATE", ""},
-        {"TOTAL_AMT", t.totalAmt},
-        {"TOTAL_TAX", t.totalTax},
-        {"TOTAL_MONEY", t.totalMoney},
+        {"TOTAL_AMT", t.amount},
+        {"TOTAL_TAX", t.tax},
+        {"TOTAL_MONEY", t.money},
         {"NOW_REC", received},
         {"TOTAL_DISCOUNT", 0.0},
-        {"SURPLUS", s.surplus},
-        {"RECED_AMT", s.recedAmt},
+        {"SURPLUS", s.outstanding},
+        {"RECED_AMT", s.received},
         {"STORE_ID", bill.storeId},
         {"STOCK_ID", bill.warehouse->id},
         {"STOCK_NAME", bill.warehouse->name},

@@ -1,9 +1,10 @@
 // Writes sales delivery bills (header and lines) with the numbers and amounts the bill window would give them.
 #pragma once
 
-#include "BillMath.h"
 #include "Catalog.h"
 #include "Inserter.h"
+
+#include "bill/arithmetic/BillArithmetic.h"
 
 #include <QList>
 #include <QMap>
@@ -12,7 +13,7 @@
 namespace gen {
 
 struct PlannedLine {
-    enum class Unit { Base, Inner, Outer };
+    using Unit = bill::arithmetic::Unit;
     const Product* product = nullptr;
     Unit unit = Unit::Base;
     double quantity = 1;   // in the line's unit
@@ -44,9 +45,6 @@ public:
     QString write(const BillSpec& bill);
     // One counter row per date, holding the sequence the next bill of that date gets.
     void writeCounters();
-
-    static double unitFactor(const Product& p, PlannedLine::Unit unit);
-    static QString unitName(const Product& p, PlannedLine::Unit unit);
 
 private:
     Inserter& m_inserter;

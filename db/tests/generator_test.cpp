@@ -1,5 +1,4 @@
 // orvane-gen as a program: the demo set, scaled sets, and databases whose bills add up the way the window adds.
-#include "BillMath.h"
 #include "GeneratedDatabase.h"
 
 #include "data/Codepage950.h"
@@ -10,6 +9,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -44,46 +46,83 @@ protected:
     std::unique_ptr<GeneratedDatabase> db;
 };
 
-TEST_P(Generated, BillsAddUpAsTheWindowAddsThem)
+// Whole numbers as the rounding leaves them; the stored doubles of other figures are compared within a tolerance
+// that no rounding step of the bill arithmetic could hide in.
+bool whole(double value)
 {
+    return value == std::floor(value);
+}
+
+constexpr double kTaxRate = 0.05;
+constexpr double kSlack = 1e-6;
+
+TEST_P(Generated, BillsAddUp)
+{
+    // Worked out again from the stored columns, independently of the functions that generated them.
     QMap<QString, double> subTotals;
     QMap<QString, int> lineCounts;
     for (const QVariantMap& line : db->rows(QStringLiteral("SELECT MASTERBILLID, AMT, V_QTY, V_PRICE, QTY, U_PRICE, "
                                                              "B_PRICE, U_DIS, SALE_PRICE, DISCOUNT FROM ADMINISTER_SUB"))) {
         const QString bill = line.value("MASTERBILLID").toString();
-        subTotals[bill] += line.value("AMT").toDouble();
+        SCOPED_TRACE(bill.toStdString());
+        const auto num = [&](const char* column) { return line.value(column).toDouble(); };
+        subTotals[bill] += num("AMT");
         ++lineCounts[bill];
-        gen::LineInput in;
-        in.vQty = line.value("V_QTY").toDouble();
-        in.factor = line.value("QTY").toDouble() / in.vQty;
-        in.salePrice = line.value("SALE_PRICE").toDouble();
-        in.bPrice = line.value("B_PRICE").toDouble();
-        in.uDis = line.value("U_DIS").toDouble();
-        const gen::LineAmounts a = gen::lineAmounts(in);
-        EXPECT_DOUBLE_EQ(line.value("V_PRICE").toDouble(), a.vPrice) << bill.toStdString();
-        EXPECT_DOUBLE_EQ(line.value("AMT").toDouble(), a.amt) << bill.toStdString();
-        EXPECT_EQ(line.value("DISCOUNT").toString(), a.discount) << bill.toStdString();
+        EXPECT_NEAR(num("V_PRICE"), num("B_PRICE") * num("U_DIS") / 100, kSlack);
+        EXPECT_NEAR(num("AMT"), num("V_QTY") * num("V_PRICE"), kSlack);
+        EXPECT_NEAR(num("U_PRICE") * num("QTY"), num("AMT"), kSlack);
+        // DISCOUNT is the base-unit price as a whole percentage of the list price.
+        QString discount = line.value("DISCOUNT").toString();
+        if (num("SALE_PRICE") == 0) {
+            EXPECT_EQ(discount, QStringLiteral("100%"));
+            continue;
+        }
+        ASSERT_TRUE(discount.endsWith(u'%')) << discount.toStdString();
+        discount.chop(1);
+        bool ok = false;
+        const int percent = discount.toInt(&ok);
+        ASSERT_TRUE(ok) << discount.toStdString();
+        EXPECT_LE(std::abs(percent - num("U_PRICE") * 100 / num("SALE_PRICE")), 0.5 + kSlack);
     }
 
     QMap<QString, int> lastSequence;
     const auto headers = db->rows(QStringLiteral("SELECT MASTERBILLID, BILL_DATE, TAX_KIND, TOTAL_AMT, TOTAL_TAX, "
-                                                 "TOTAL_MONEY, NOW_REC, SURPLUS, RECED_AMT FROM ADMINISTER_MASTER"));
+                                                 "TOTAL_MONEY, TOTAL_DISCOUNT, NOW_REC, SURPLUS, RECED_AMT "
+                                                 "FROM ADMINISTER_MASTER"));
     ASSERT_FALSE(headers.isEmpty());
     for (const QVariantMap& h : headers) {
         const QString bill = h.value("MASTERBILLID").toString();
         SCOPED_TRACE(bill.toStdString());
+        const auto num = [&](const char* column) { return h.value(column).toDouble(); };
         EXPECT_GT(lineCounts.value(bill), 0);
         const QString date = h.value("BILL_DATE").toString();
         ASSERT_EQ(bill.left(8), QString(date).remove(u'/'));
         lastSequence[date] = std::max(lastSequence.value(date), bill.mid(8).toInt());
-        const gen::BillTotals t = gen::billTotals(h.value("TAX_KIND").toString(), subTotals.value(bill), 0.05);
-        EXPECT_DOUBLE_EQ(h.value("TOTAL_AMT").toDouble(), t.totalAmt);
-        EXPECT_DOUBLE_EQ(h.value("TOTAL_TAX").toDouble(), t.totalTax);
-        EXPECT_DOUBLE_EQ(h.value("TOTAL_MONEY").toDouble(), t.totalMoney);
-        const gen::Settlement s = gen::settlement(t.totalMoney, 0, h.value("NOW_REC").toDouble());
-        EXPECT_DOUBLE_EQ(h.value("SURPLUS").toDouble(), s.surplus);
-        EXPECT_GE(s.surplus, 0);
-        EXPECT_DOUBLE_EQ(h.value("RECED_AMT").toDouble(), s.recedAmt);
+
+        const double sum = subTotals.value(bill);
+        const double amount = num("TOTAL_AMT"), tax = num("TOTAL_TAX"), money = num("TOTAL_MONEY");
+        const QString taxKind = h.value("TAX_KIND").toString();
+        if (taxKind == QLatin1String("1")) {   // tax included: the sum is the total
+            EXPECT_NEAR(money, sum, kSlack);
+            EXPECT_TRUE(whole(amount)) << amount;
+            EXPECT_LE(std::abs(amount - money / (1 + kTaxRate)), 0.5 + kSlack);
+            EXPECT_TRUE(whole(tax)) << tax;
+            EXPECT_LE(std::abs(tax - amount * kTaxRate), 0.5 + kSlack);
+        } else {
+            ASSERT_TRUE(taxKind == QLatin1String("0") || taxKind == QLatin1String("2")) << taxKind.toStdString();
+            const double rate = taxKind == QLatin1String("0") ? kTaxRate : 0;
+            EXPECT_NEAR(amount, sum, kSlack);
+            EXPECT_TRUE(whole(tax)) << tax;
+            EXPECT_LE(std::abs(tax - amount * rate), 0.5 + kSlack);
+            EXPECT_TRUE(whole(money)) << money;
+            EXPECT_LE(std::abs(money - amount * (1 + rate)), 0.5 + kSlack);
+        }
+        // Each term rounded on its own: a whole outstanding amount within one of the plain difference.
+        const double surplus = num("SURPLUS");
+        EXPECT_TRUE(whole(surplus)) << surplus;
+        EXPECT_GE(surplus, 0);
+        EXPECT_LE(std::abs(surplus - (money - num("TOTAL_DISCOUNT") - num("NOW_REC"))), 1 + kSlack);
+        EXPECT_EQ(num("RECED_AMT"), money - surplus);
     }
 
     // The next bill of each date must not collide with a generated one.
@@ -161,6 +200,87 @@ TEST(Generator, DemoSetHoldsTheDocumentedRows)
     for (const auto& c : cases)
         EXPECT_EQ(db.count(QString::fromUtf8(c.table), QString::fromUtf8(c.where)), c.rows)
             << c.table << " " << c.where;
+}
+
+TEST(Generator, DemoBillsCarryHandWorkedAmounts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.fdb"));
+    ASSERT_EQ(runGenerator(path, QStringLiteral("demo")), 0);
+    GeneratedDatabase db(path);
+
+    // Tax 5 %. C001 and C006 have no discount, C002 90 %, C003 85 %, C005 95 %; A0003, A0004 and A0008 admit none.
+    const struct {
+        const char* bill;
+        double amount, tax, money, received, surplus, recedAmt;
+    } headers[] = {
+        // Tax added: 240 + 90 + 2268 = 2598; 129.9 and 2727.9 round up.
+        {"202506020001", 2598, 130, 2728, 1000, 1728, 1000},
+        // Tax included: 270 + 1020 + 270 = 1560; 1560 / 1.05 = 1485.71 gives 1486, 1486 × 0.05 = 74.3 gives 74.
+        {"202506020002", 1486, 74, 1560, 1560, 0, 1560},
+        // Tax exempt: 405.45 + 391 = 796.45, the total rounds down.
+        {"202506030001", 796.45, 0, 796, 0, 796, 0},
+        // 228 + 522.5 = 750.5; 37.525 and 788.025 round to 38 and 788.
+        {"202506040001", 750.5, 38, 788, 0, 788, 0},
+        {"202506050001", 318, 16, 334, 0, 334, 0},   // 15.9 and 333.9 round up
+        {"202506050002", 680, 34, 714, 0, 714, 0},
+    };
+    const auto bills = db.rows(QStringLiteral("SELECT MASTERBILLID, TOTAL_AMT, TOTAL_TAX, TOTAL_MONEY, NOW_REC, "
+                                              "SURPLUS, RECED_AMT FROM ADMINISTER_MASTER ORDER BY MASTERBILLID"));
+    ASSERT_EQ(bills.size(), std::size(headers));
+    for (std::size_t i = 0; i < std::size(headers); ++i) {
+        const auto& want = headers[i];
+        const QVariantMap& got = bills.at(static_cast<qsizetype>(i));
+        SCOPED_TRACE(want.bill);
+        EXPECT_EQ(got.value("MASTERBILLID").toString(), QString::fromLatin1(want.bill));
+        EXPECT_DOUBLE_EQ(got.value("TOTAL_AMT").toDouble(), want.amount);
+        EXPECT_EQ(got.value("TOTAL_TAX").toDouble(), want.tax);
+        EXPECT_EQ(got.value("TOTAL_MONEY").toDouble(), want.money);
+        EXPECT_EQ(got.value("NOW_REC").toDouble(), want.received);
+        EXPECT_EQ(got.value("SURPLUS").toDouble(), want.surplus);
+        EXPECT_EQ(got.value("RECED_AMT").toDouble(), want.recedAmt);
+    }
+
+    const struct {
+        const char* bill;
+        const char* product;
+        const char* unit;
+        double qty, before, discount, price, amount, baseQty, basePrice;
+        const char* ratio;
+    } lines[] = {
+        {"202506020001", "A0001", "打", 2, 120, 100, 120, 240, 12, 20, "100%"},        // inner pack of 6 at 20
+        {"202506020001", "A0003", "瓶", 5, 18, 100, 18, 90, 5, 18, "100%"},
+        {"202506020001", "A0004", "箱", 1, 2268, 100, 2268, 2268, 12, 189, "100%"},    // outer pack of 4 × 3
+        {"202506020002", "A0002", "瓶", 12, 25, 90, 22.5, 270, 12, 22.5, "90%"},
+        {"202506020002", "A0008", "打", 1, 1020, 100, 1020, 1020, 12, 85, "100%"},
+        {"202506020002", "A0010", "瓶", 2, 150, 90, 135, 270, 2, 135, "90%"},
+        {"202506030001", "A0005", "串", 3, 159, 85, 135.15, 405.45, 3, 135.15, "85%"},
+        {"202506030001", "A0009", "包", 2, 230, 85, 195.5, 391, 2, 195.5, "85%"},
+        {"202506040001", "A0006", "盒", 2, 120, 95, 114, 228, 24, 9.5, "95%"},         // box of 12 at 10
+        {"202506040001", "A0007", "箱", 1, 550, 95, 522.5, 522.5, 5, 104.5, "95%"},
+        {"202506050001", "A0005", "串", 2, 159, 100, 159, 318, 2, 159, "100%"},
+        {"202506050002", "A0013", "組", 1, 680, 100, 680, 680, 1, 680, "100%"},
+    };
+    const auto stored = db.rows(QStringLiteral("SELECT MASTERBILLID, PROD_ID, V_UNIT, V_QTY, B_PRICE, U_DIS, V_PRICE, "
+                                               "AMT, QTY, U_PRICE, DISCOUNT FROM ADMINISTER_SUB "
+                                               "ORDER BY MASTERBILLID, KEYINTIME"));
+    ASSERT_EQ(stored.size(), std::size(lines));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const auto& want = lines[i];
+        const QVariantMap& got = stored.at(static_cast<qsizetype>(i));
+        SCOPED_TRACE(testing::Message() << want.bill << " " << want.product);
+        EXPECT_EQ(got.value("MASTERBILLID").toString(), QString::fromLatin1(want.bill));
+        EXPECT_EQ(got.value("PROD_ID").toString(), QString::fromLatin1(want.product));
+        EXPECT_EQ(got.value("V_UNIT").toString(), QString::fromUtf8(want.unit));
+        EXPECT_EQ(got.value("V_QTY").toDouble(), want.qty);
+        EXPECT_EQ(got.value("B_PRICE").toDouble(), want.before);
+        EXPECT_EQ(got.value("U_DIS").toDouble(), want.discount);
+        EXPECT_DOUBLE_EQ(got.value("V_PRICE").toDouble(), want.price);
+        EXPECT_DOUBLE_EQ(got.value("AMT").toDouble(), want.amount);
+        EXPECT_EQ(got.value("QTY").toDouble(), want.baseQty);
+        EXPECT_DOUBLE_EQ(got.value("U_PRICE").toDouble(), want.basePrice);
+        EXPECT_EQ(got.value("DISCOUNT").toString(), QString::fromLatin1(want.ratio));
+    }
 }
 
 TEST(Generator, SizeGivesThatManyBillsAndScalesProducts)

@@ -57,7 +57,7 @@ TEST(HostFolder, DemoLayoutThenReplacedByEmpty)
                              "firebird/firebird.conf", "firebird/intl", "fblock"})
         EXPECT_TRUE(QFileInfo::exists(dir + u'/' + QString::fromLatin1(file))) << file;
     // Whatever of the programs this tree builds is laid out beside them.
-    for (const char* program : {"orvane-host", "libOrvane.so", "Kavrel.exe", "Mendrin.exe", "libTrosk.so"})
+    for (const char* program : {"orvane-host", "libOrvane.so", "Kavrel.exe", "Mendrin.exe", "Trosk.dll"})
         EXPECT_EQ(QFileInfo::exists(dir + u'/' + QString::fromLatin1(program)),
                   QFileInfo::exists(QStringLiteral(ORVANE_BUILD_DIR "/bin/") + QString::fromLatin1(program)))
             << program;

@@ -4,6 +4,7 @@
 #include "data/Field.h"
 #include "frame/controls/DbEdit.h"
 #include "frame/controls/FieldLink.h"
+#include "frame/controls/TextRules.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,6 +29,8 @@ DbComboBox::DbComboBox(const QString& objectName, Style style, QWidget* parent)
             m_dirty = true;
         });
         connect(edit, &QLineEdit::returnPressed, this, [this] { commit(); });
+        m_rules = new TextRulesValidator(edit);
+        edit->setValidator(m_rules);
     }
 }
 
@@ -75,6 +78,9 @@ void DbComboBox::refreshDisplay()
     m_dirty = false;
     data::Field* f = m_link->field();
     const QString value = f ? f->displayText() : QString();
+    // The field size is known only once the dataset is open.
+    if (m_rules)
+        m_rules->setRules(false, textFieldBytes(f));
     m_showing = true;
     const int index = indexOfValue(value);
     setCurrentIndex(index);

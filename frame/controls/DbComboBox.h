@@ -12,6 +12,7 @@ class DataSource;
 namespace frame {
 
 class FieldLink;
+class TextRulesValidator;
 
 // Editable: the typed text is stored on Enter or when the focus leaves; a chosen item is stored at once.
 // Fixed list: choosing an item stores its text. Either way the dataset enters edit state first.
@@ -44,6 +45,7 @@ protected:
 private:
     void onActivated(int index);
     FieldLink* m_link;
+    TextRulesValidator* m_rules = nullptr;   // editable only
     bool m_upperCase = false;
     bool m_dirty = false;
     bool m_showing = false;

@@ -1,40 +1,13 @@
 // A bound one-line edit: shows a field, stores what the user types.
 #include "frame/controls/DbEdit.h"
 
-#include "data/Codepage950.h"
 #include "data/Field.h"
 #include "frame/controls/FieldLink.h"
+#include "frame/controls/TextRules.h"
 
 #include <QKeyEvent>
-#include <QValidator>
 
 namespace frame {
-namespace {
-
-// Capitals and the byte limit apply to typing, pasting and input-method text alike.
-class Cp950Validator : public QValidator {
-public:
-    explicit Cp950Validator(QObject* parent) : QValidator(parent) {}
-    void setRules(bool upper, int maxBytes)
-    {
-        m_upper = upper;
-        m_max = maxBytes;
-    }
-    State validate(QString& input, int&) const override
-    {
-        if (m_upper)
-            input = input.toUpper();
-        if (m_max > 0 && data::cp950::byteLength(input) > m_max)
-            return Invalid;
-        return Acceptable;
-    }
-
-private:
-    bool m_upper = false;
-    int m_max = 0;
-};
-
-} // namespace
 
 bool keyChangesText(const QKeyEvent* event)
 {
@@ -108,15 +81,14 @@ int DbEdit::effectiveMaxBytes() const
 {
     if (m_maxBytes > 0)
         return m_maxBytes;
-    data::Field* f = m_link->field();
-    return f && f->type() == data::FieldType::Text ? f->size() : 0;
+    return textFieldBytes(m_link->field());
 }
 
 void DbEdit::updateValidator()
 {
-    auto* rules = const_cast<Cp950Validator*>(static_cast<const Cp950Validator*>(validator()));
+    auto* rules = const_cast<TextRulesValidator*>(static_cast<const TextRulesValidator*>(validator()));
     if (!rules) {
-        rules = new Cp950Validator(this);
+        rules = new TextRulesValidator(this);
         setValidator(rules);
     }
     rules->setRules(m_upperCase, effectiveMaxBytes());

@@ -6,6 +6,7 @@
 #include "data/Field.h"
 #include "frame/Guard.h"
 #include "frame/WidgetMessages.h"
+#include "frame/controls/TextRules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,11 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("gridEditor"));
         editor->setFrame(false);
+        if (const int bytes = textFieldBytes(m_grid->fieldOfColumn(index.column())); bytes > 0) {
+            auto* rules = new TextRulesValidator(editor);
+            rules->setRules(false, bytes);
+            editor->setValidator(rules);
+        }
         if (m_grid->hasColumnButton(index.column())) {
             QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
                                                 QLineEdit::TrailingPosition);

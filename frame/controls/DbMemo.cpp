@@ -1,11 +1,16 @@
 // A bound multi-line memo (the bill's note).
 #include "frame/controls/DbMemo.h"
 
+#include "data/Codepage950.h"
 #include "data/Field.h"
 #include "frame/controls/DbEdit.h"
 #include "frame/controls/FieldLink.h"
+#include "frame/controls/TextRules.h"
 
 #include <QKeyEvent>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace frame {
 
@@ -15,8 +20,10 @@ DbMemo::DbMemo(const QString& objectName, QWidget* parent) : QPlainTextEdit(pare
     setTabChangesFocus(true);
     connect(m_link, &FieldLink::refresh, this, &DbMemo::refreshDisplay);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing)
-            m_dirty = true;
+        if (m_showing)
+            return;
+        m_dirty = true;
+        keepWithinColumn();
     });
 }
 
@@ -34,6 +41,23 @@ bool DbMemo::commit()
     const bool stored = m_link->assignText(toPlainText());
     refreshDisplay();
     return stored;
+}
+
+void DbMemo::keepWithinColumn()
+{
+    // Typing or pasting past the column's size is taken back to what the column holds, as a one-line box refuses it.
+    const int bytes = textFieldBytes(m_link->field());
+    const QString text = toPlainText();
+    if (bytes <= 0 || data::cp950::byteLength(text) <= bytes)
+        return;
+    const int position = textCursor().position();
+    const QString kept = data::cp950::truncateToBytes(text, bytes);
+    m_showing = true;
+    setPlainText(kept);
+    m_showing = false;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min<int>(position, int(kept.size())));
+    setTextCursor(cursor);
 }
 
 void DbMemo::refreshDisplay()

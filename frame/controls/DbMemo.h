@@ -31,6 +31,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void keepWithinColumn();
     FieldLink* m_link;
     bool m_dirty = false;
     bool m_showing = false;

@@ -34,7 +34,6 @@ public:
     MemoryProvider(QList<data::FieldDef> columns, QList<QVector<QVariant>> rows)
         : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
-    void apply(const QList<data::RowChange>&) override {}
 
     QList<data::FieldDef> m_columns;
     QList<QVector<QVariant>> m_rows;

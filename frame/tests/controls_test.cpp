@@ -7,13 +7,16 @@
 #include "data/Errors.h"
 #include "frame/MessagesHost.h"
 #include "frame/WidgetMessages.h"
+#include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbEdit.h"
 #include "frame/controls/DbGrid.h"
+#include "frame/controls/DbMemo.h"
 #include "frame/controls/DbRadioGroup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +163,44 @@ private slots:
         for (const QChar c : typed)
             typeText(edit, QString(c));
         QCOMPARE(edit->text(), shown);
+    }
+
+    // The combo, the memo and a grid cell hold no more than the column either (NAME holds 8 bytes).
+    void everyBoxLimitsTheColumnsBytes()
+    {
+        Fixture f;
+        auto* combo = new frame::DbComboBox(QStringLiteral("cbName"), frame::DbComboBox::Style::DropDown, &f.host);
+        combo->bind(&f.source, QStringLiteral("NAME"));
+        auto* memo = new frame::DbMemo(QStringLiteral("mmName"), &f.host);
+        memo->bind(&f.source, QStringLiteral("NAME"));
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setDataSource(&f.source);
+        for (QWidget* w : std::initializer_list<QWidget*>{combo, memo, grid})
+            f.host.layout()->addWidget(w);
+        showActive(&f.host);
+
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, QStringLiteral("123456789"));
+        QCOMPARE(combo->currentText(), QStringLiteral("one12345"));
+        typeText(combo, QStringLiteral("中"));
+        QCOMPARE(combo->currentText(), QStringLiteral("one12345"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(f.field("NAME").asString(), QStringLiteral("one12345"));
+
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, QStringLiteral("abcdefghij"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("abcdefgh"));
+
+        f.list.cancel();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, grid->columnOfField(QStringLiteral("NAME"))));
+        typeIntoGrid(grid, QStringLiteral("ABCDEFGHIJK"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("ABCDEFGH"));
     }
 
     void gridEnterStoresTheCellAndMovesOneColumnOn()

@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <optional>
+#include <stdexcept>
 
 using frametest::RecordingMessages;
 
@@ -188,6 +190,20 @@ private slots:
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QVERIFY(w->windowOpacity() < 0.05);   // 255 lowered by 10 down to 5
         QVERIFY(m_messages.log.isEmpty());
+    }
+
+    // The guard names the place of the window's call, not its own.
+    void faultInAGuardedCommandIsReportedAsAnInternalError()
+    {
+        auto w = openWindow(PowerRow{});
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Internal error in .*frame/tests/window_test.cpp:")));
+        const int line = __LINE__ + 1;
+        QVERIFY(!w->runGuarded([] { throw std::logic_error("no current row"); }));
+        QCOMPARE(m_messages.log,
+                 QStringList{QString::fromUtf8("error: 內部錯誤：no current row\n(frame/tests/window_test.cpp:%1)")
+                                 .arg(line)});
+        QCOMPARE(w->list->state(), data::DatasetState::Browse);
     }
 
     void windowWithBrowseRightStaysOpen()

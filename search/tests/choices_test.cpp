@@ -1,6 +1,9 @@
 // Search.ini: defaults when absent, one section per dialog, texts kept as typed.
 #include "search/RememberedChoices.h"
 
+#include "data/Errors.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,6 +47,36 @@ TEST(RememberedChoices, WritingCreatesTheFileAndKeepsTheOtherSection)
     EXPECT_EQ(bill.combo, -1);
     EXPECT_EQ(bill.radio, 2);
     EXPECT_EQ(bill.edit, QString::fromUtf8("大安"));
+}
+
+TEST(RememberedChoices, DamagedOrUnwritableFileIsNamedWithWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString path = search::searchIniPath(dir.path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SAL_BILL\nCombo=\"2\n\x01\xff\xfe=\\\n[");
+    file.close();
+    try {
+        RememberedChoices{2, 1, "A"}.write(path, search::kBillSection);
+    } catch (const data::FileError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_FALSE(e.message().startsWith(QStringLiteral("Cannot write"))) << e.what();
+    }
+    const auto written = RememberedChoices::read(path, search::kBillSection);
+    EXPECT_EQ(written.combo, 2);
+    EXPECT_EQ(written.edit, "A");
+
+    // A folder where the file should be cannot be written at all.
+    QTemporaryDir blocked;
+    const QString folder = search::searchIniPath(blocked.path());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    try {
+        RememberedChoices{1, 1, "B"}.write(folder, search::kBillSection);
+        ADD_FAILURE() << "a folder was written as a file";
+    } catch (const data::FileError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot write"))) << e.what();
+    }
 }
 
 TEST(RememberedChoices, SearchTextsComeBackExactly)

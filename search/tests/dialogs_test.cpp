@@ -1,7 +1,7 @@
 // The search dialogs and the bill window's look-ups driven like a user, over a small demo-like database.
 #include "SearchFixture.h"
 
-#include "search/BillLookups.h"
+#include "bill/BillLookups.h"
 #include "search/Getdata.h"
 #include "search/GetdataMuti.h"
 #include "search/RememberedChoices.h"
@@ -28,7 +28,7 @@ using namespace searchtest;
 namespace {
 
 // Runs the user's steps once the modal dialog of a look-up is up.
-void whenShown(search::BillLookups& lookups, std::function<void(QWidget*)> steps)
+void whenShown(bill::BillLookups& lookups, std::function<void(QWidget*)> steps)
 {
     lookups.beforeShow = [steps](QWidget* dialog) {
         QTimer::singleShot(0, dialog, [steps, dialog] {
@@ -328,7 +328,8 @@ private slots:
 
     void billSearchJumpsToTheBill()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) {
             auto* dialog = static_cast<search::TFrmgetdata*>(w);
@@ -342,7 +343,8 @@ private slots:
 
     void lineSearchJumpsToTheBillHoldingTheLine()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         int listed = 0;
         whenShown(lookups, [&listed](QWidget* w) {
@@ -366,7 +368,8 @@ private slots:
         const QString typed = f->master.dumpJson();
         f->master.cancel();
 
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         whenShown(lookups, [](QWidget* w) {
@@ -382,7 +385,8 @@ private slots:
 
     void projectChosenWhileBrowsingIsRefused()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) { static_cast<search::TFrmgetdata*>(w)->BTCMDOK->click(); });
         QVERIFY_THROWS_EXCEPTION(data::DatasetError, lookups.searchProject());
@@ -391,7 +395,8 @@ private slots:
 
     void threeProductsBecomeThreeLinesInTheOrderChosen()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
@@ -413,7 +418,8 @@ private slots:
 
     void productsBySecondCodeAndTheOneAtTheCursor()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
@@ -430,9 +436,10 @@ private slots:
 
     void salesBarcodeOnABillWithoutLinesMakesItsFirstLine()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
-        f->context.params.prodCode = 1;   // the scheme that reads sales barcodes
+        f->context.params.prodCode = bill::ProdCode::BySalesBarcode;
         f->master.append();
         f->master.fieldByName("CUST_ID").setAsString(QStringLiteral("C001"));
         QVERIFY(f->lines.isEmpty());
@@ -445,7 +452,8 @@ private slots:
 
     void cancelledLookupChangesNothing()
     {
-        search::BillLookups lookups(nullptr, f->context, f->searchSource, f->projects);
+        QWidget window;   // owns the look-ups' lists, as the bill window does
+        bill::BillLookups lookups(&window, f->context, f->searchSource, f->projects);
         lookups.setHostFolder(f->hostFolder.path());
         whenShown(lookups, [](QWidget* w) {
             auto* dialog = static_cast<search::TFrmgetdata*>(w);

@@ -40,10 +40,46 @@ TEST(LikePattern, RadioIndexOutOfRangeCountsAsExact)
 TEST(SearchStatement, SelectsTheTableByTheChosenColumnWithThePatternAsParameter)
 {
     const auto s = StatementBuilder::search("ADMINISTER_MASTER", "MASTERBILLID", kBillColumns, true,
-                                            MatchMode::Prefix, "2004");
+                                            MatchMode::Contains, "2004");
     EXPECT_EQ(s.text, "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like cast(:PATTERN as varchar(202))");
     ASSERT_EQ(s.params.size(), 1);
-    EXPECT_EQ(s.params.value("PATTERN").toString(), "2004%");
+    EXPECT_EQ(s.params.value("PATTERN").toString(), "%2004%");
+}
+
+// A plain text searched by its whole value or its beginning is compared so that the column's index answers;
+// LIKE stays for wildcards, trailing blanks, "contains" and columns that are not text.
+TEST(SearchStatement, PlainTextsUseComparisonsAnIndexAnswers)
+{
+    struct Case {
+        MatchMode mode;
+        const char* text;
+        bool columnIsText;
+        search::Comparison comparison;
+        const char* condition;
+        const char* parameter;
+    };
+    const Case cases[] = {
+        {MatchMode::Exact, "200503290001", true, search::Comparison::Equal, "MASTERBILLID =", "200503290001"},
+        {MatchMode::Prefix, "20050329", true, search::Comparison::StartingWith, "MASTERBILLID starting with",
+         "20050329"},
+        {MatchMode::Contains, "0329", true, search::Comparison::Like, "MASTERBILLID like", "%0329%"},
+        {MatchMode::Exact, "2005%", true, search::Comparison::Like, "MASTERBILLID like", "2005%"},
+        {MatchMode::Prefix, "2005_3", true, search::Comparison::Like, "MASTERBILLID like", "2005_3%"},
+        {MatchMode::Exact, "2005 ", true, search::Comparison::Like, "MASTERBILLID like", "2005 "},
+        {MatchMode::Prefix, "", true, search::Comparison::Like, "MASTERBILLID like", "%"},
+        {MatchMode::Exact, "", true, search::Comparison::Like, "MASTERBILLID like", ""},
+        {MatchMode::Exact, "5", false, search::Comparison::Like, "cast(TOTAL_AMT as varchar(40)) like", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(search::comparisonFor(c.mode, text, c.columnIsText), c.comparison);
+        const auto s = StatementBuilder::search("ADMINISTER_MASTER", c.columnIsText ? "MASTERBILLID" : "TOTAL_AMT",
+                                                kBillColumns, c.columnIsText, c.mode, text);
+        EXPECT_EQ(s.text, QStringLiteral("select * from ADMINISTER_MASTER\nwhere %1 cast(:PATTERN as varchar(202))")
+                              .arg(QString::fromUtf8(c.condition)));
+        EXPECT_EQ(s.params.value("PATTERN").toString(), QString::fromUtf8(c.parameter));
+    }
 }
 
 TEST(SearchStatement, NumberColumnsAreComparedByTheirText)
@@ -61,7 +97,7 @@ TEST(SearchStatement, CallerConditionOrderAndTrailingLineFollowTheMatch)
     goods.orderBy = QStringList{"PROD_ID"};
     const auto s = StatementBuilder::search("PRODUCT", "PROD_NAME", {"PROD_ID", "PROD_NAME"}, true,
                                             MatchMode::Exact, "x", goods);
-    EXPECT_EQ(s.text, "select * from PRODUCT\nwhere PROD_NAME like cast(:PATTERN as varchar(202))\nand (FLAG = :FLAG)\norder by PROD_ID");
+    EXPECT_EQ(s.text, "select * from PRODUCT\nwhere PROD_NAME = cast(:PATTERN as varchar(202))\nand (FLAG = :FLAG)\norder by PROD_ID");
     EXPECT_EQ(s.params.value("FLAG").toString(), QString::fromUtf8("商品"));
     EXPECT_EQ(s.params.value("PATTERN").toString(), "x");
 
@@ -73,21 +109,30 @@ TEST(SearchStatement, CallerConditionOrderAndTrailingLineFollowTheMatch)
     EXPECT_EQ(StatementBuilder::list("CUSTOMER", trailing).text, "select * from CUSTOMER\nrows 10");
 }
 
-// Whatever the user types, the statement text stays the same: only the parameter changes.
+// Whatever the user types, the statement text is one of the fixed forms: only the parameter changes.
 TEST(SearchStatement, HostileTextNeverReachesTheStatement)
 {
+    const auto expectedFor = [](search::Comparison comparison) {
+        const char* operation = comparison == search::Comparison::Equal          ? "="
+                                : comparison == search::Comparison::StartingWith ? "starting with"
+                                                                                 : "like";
+        return QStringLiteral("select * from ADMINISTER_MASTER\nwhere MASTERBILLID %1 cast(:PATTERN as varchar(202))")
+            .arg(QLatin1String(operation));
+    };
     const char* texts[] = {
         "'",   "%",   "_",    ";",   "' or 1=1 --", "x' or '1'='1", "1; drop table ADMINISTER_MASTER",
         "select * from POSTOSALE", "delete from ADMINISTER_SUB", "\"MASTERBILLID\"", ":PATTERN", "商品'%_;",
     };
-    const QString expected = "select * from ADMINISTER_MASTER\nwhere MASTERBILLID like cast(:PATTERN as varchar(202))";
     for (const char* raw : texts) {
         const QString text = QString::fromUtf8(raw);
         for (MatchMode mode : {MatchMode::Exact, MatchMode::Prefix, MatchMode::Contains}) {
             const auto s = StatementBuilder::search("ADMINISTER_MASTER", "MASTERBILLID", kBillColumns, true, mode,
                                                     text);
-            EXPECT_EQ(s.text, expected) << raw;
-            EXPECT_EQ(s.params.value("PATTERN").toString(), search::likePattern(mode, text)) << raw;
+            const search::Comparison comparison = search::comparisonFor(mode, text, true);
+            EXPECT_EQ(s.text, expectedFor(comparison)) << raw;
+            EXPECT_EQ(s.params.value("PATTERN").toString(),
+                      comparison == search::Comparison::Like ? search::likePattern(mode, text) : text)
+                << raw;
         }
     }
 }
@@ -126,7 +171,7 @@ TEST(SearchStatement, RefusesNamesOutsideTheFixedLists)
 TEST(SearchStatement, ColumnNamesMatchWithoutRegardToCase)
 {
     const auto s = StatementBuilder::search("PROD_SALE", "sal_barcode", {"SAL_BARCODE"}, true, MatchMode::Exact, "1");
-    EXPECT_EQ(s.text, "select * from PROD_SALE\nwhere sal_barcode like cast(:PATTERN as varchar(202))");
+    EXPECT_EQ(s.text, "select * from PROD_SALE\nwhere sal_barcode = cast(:PATTERN as varchar(202))");
 }
 
 } // namespace

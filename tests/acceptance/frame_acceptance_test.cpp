@@ -218,6 +218,13 @@ const RightsCase kRightsCases[] = {
      {{"S_EDIT", "2"}},
      {R"({"key":"F7"})", kNoRight, kBrowseCaption, R"({"click":"dbSBtnEdit"})", kNoRight, kBackToWindow,
       R"({"key":"F7"})", kNoRight, kBrowseCaption}},
+    // Typing is a change like F7: into a header box or into a line of a stored bill, it is refused the same way.
+    {"EditZeroTypedIntoTheBill",
+     {{"S_EDIT", "0"}},
+     {R"({"focus":"bsSkinDBEdit3"})", R"({"type":"H"})", kNoRight, kBrowseCaption,
+      R"({"expect":{"widget":"bsSkinDBEdit3","text":""}})", kBackToWindow,
+      R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"V_QTY"}})", R"({"type":"7"})", kNoRight, kBrowseCaption,
+      kBackToWindow, R"({"key":"F8"})", R"({"message":"*","answer":"ok"})", kBrowseCaption}},
     {"InsertZero",
      {{"S_INSERT", "0"}},
      {R"({"key":"F5"})", kNoRight, kBrowseCaption, R"({"click":"dbSBtnNew1"})", kNoRight, kBrowseCaption}},

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -77,6 +78,31 @@ inline bool copyExecutable(const QString& from, const QString& to)
     QFile::remove(to);
     return QFile::copy(from, to)
         && QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+}
+
+// The steps that did not pass, one report line each, as the driver wrote them; when the host failed without such
+// a step, everything it said. Empty when the run passed.
+inline QString failedSteps(const HostRun& run)
+{
+    QString report;
+    for (const QJsonObject& step : run.steps) {
+        if (step.value(QLatin1String("ok")) != QJsonValue(true))
+            report += QString::fromUtf8(QJsonDocument(step).toJson(QJsonDocument::Compact)) + u'\n';
+    }
+    if (run.exitCode != 0 && report.isEmpty())
+        report = QString::fromStdString(outputOf(run));
+    return report;
+}
+
+// The rows of every dump step, in the order of the steps.
+inline QList<QJsonArray> dumpedRows(const HostRun& run)
+{
+    QList<QJsonArray> dumps;
+    for (const QJsonObject& step : run.steps) {
+        if (step.contains(QLatin1String("dump")))
+            dumps << step.value(QLatin1String("dump")).toObject().value(QLatin1String("rows")).toArray();
+    }
+    return dumps;
 }
 
 } // namespace hosttest

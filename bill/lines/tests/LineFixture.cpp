@@ -1,6 +1,7 @@
 // A bill header and its line list with the line rules attached, over a fresh embedded database of a few products.
 #include "LineFixture.h"
 
+#include "bill/MasterFields.h"
 #include "data/Errors.h"
 
 namespace linetest {
@@ -49,27 +50,6 @@ INSERT INTO STORE_QTY (PROD_ID, STOCK_ID, NOW_QTY) VALUES ('A0001', 'W1', 5);
 INSERT INTO STORE_QTY (PROD_ID, STOCK_ID, NOW_QTY) VALUES ('A0002', 'W1', NULL);
 )SQL";
 
-data::FieldDef def(const char* name, data::FieldType type, int size = 0)
-{
-    data::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = type;
-    d.size = size;
-    return d;
-}
-
-// The header columns the line rules read or write.
-QList<data::FieldDef> headerDefs()
-{
-    using data::FieldType;
-    return {def("MASTERBILLID", FieldType::Text, 20), def("BILL_DATE", FieldType::Text, 10),
-            def("CUST_ID", FieldType::Text, 10),      def("SOURCEID", FieldType::Text, 20),
-            def("STORE_ID", FieldType::Text, 10),     def("STOCK_ID", FieldType::Text, 10),
-            def("TAX_KIND", FieldType::Text, 1),      def("PRICE_FLAG", FieldType::Text, 1),
-            def("U_DIS", FieldType::Float),           def("TOTAL_AMT", FieldType::Float),
-            def("TOTAL_TAX", FieldType::Float),       def("TOTAL_MONEY", FieldType::Float)};
-}
-
 } // namespace
 
 testsupport::TestDatabase* LineFixture::db = nullptr;
@@ -95,18 +75,28 @@ void LineFixture::SetUp()
     context.reading = reading.get();
     context.messages = &messages;
     context.host.userId = QStringLiteral("U01");
-    context.params.prodCode = 0;
-    context.params.totalKind = 0;
+    context.params.prodCode = bill::ProdCode::ByCodeAndPack;
+    context.params.totalKind = bill::TotalKind::Unrounded;
     context.params.taxSal = 0.05;
 }
 
 void LineFixture::openBill(const Header& header, bool editing)
 {
     master = std::make_unique<data::Dataset>(QStringLiteral("CDS_SaleMaster"));
-    master->setFieldDefs(headerDefs());
-    master->openWith(headerDefs(), {{QStringLiteral("WAIT"), header.billDate, header.custId, QString(),
-                                     QStringLiteral("S1"), QStringLiteral("W1"), header.taxKind, header.priceFlag,
-                                     header.discount, 0.0, 0.0, 0.0}});
+    const QList<data::FieldDef> headerDefs = bill::masterFieldDefs();
+    master->setFieldDefs(headerDefs);
+    // The columns the line rules read or write; the others stay empty.
+    const QHash<QString, QVariant> values{
+        {QStringLiteral("MASTERBILLID"), QStringLiteral("WAIT")}, {QStringLiteral("BILL_DATE"), header.billDate},
+        {QStringLiteral("CUST_ID"), header.custId},               {QStringLiteral("SOURCEID"), QString()},
+        {QStringLiteral("STORE_ID"), QStringLiteral("S1")},       {QStringLiteral("STOCK_ID"), QStringLiteral("W1")},
+        {QStringLiteral("TAX_KIND"), header.taxKind},             {QStringLiteral("PRICE_FLAG"), header.priceFlag},
+        {QStringLiteral("U_DIS"), header.discount},               {QStringLiteral("TOTAL_AMT"), 0.0},
+        {QStringLiteral("TOTAL_TAX"), 0.0},                       {QStringLiteral("TOTAL_MONEY"), 0.0}};
+    QVector<QVariant> row;
+    for (const data::FieldDef& d : headerDefs)
+        row << values.value(d.name);
+    master->openWith(headerDefs, {row});
     lines = std::make_unique<data::Dataset>(QStringLiteral("CDS_SaleSub"));
     const QList<data::FieldDef> defs = bill::lineFieldDefs();
     lines->setFieldDefs(defs);

@@ -79,7 +79,7 @@ TEST_F(PostingTest, AmountByTotalKind)
     struct Case { int totalKind; double qty; double price; double amount; };
     const Case cases[] = {{0, 3, 12.5, 37.5}, {1, 3, 12.5, 38}, {1, 3, 11.5, 34}, {1, 1, 0.5, 0}, {2, 3, 12.5, 7}};
     for (const Case& c : cases) {
-        context.params.totalKind = c.totalKind;
+        context.params.totalKind = bill::totalKindFrom(c.totalKind);
         openBill();
         lineOf("A0001", c.qty, c.price);
         ASSERT_TRUE(assign("AMT", 7));   // stands for an amount left as entered
@@ -125,7 +125,7 @@ TEST_F(PostingTest, NoListPriceGivesFullRatio)
 
 TEST_F(PostingTest, SalesBarcodeLinesConvertByPackSize)
 {
-    context.params.prodCode = 1;
+    context.params.prodCode = bill::ProdCode::BySalesBarcode;
     openBill();
     ASSERT_TRUE(typeCode("S6"));
     ASSERT_TRUE(assign("V_QTY", 2));
@@ -152,7 +152,7 @@ TEST_F(PostingTest, StockCheck)
         {1, "A0001", 50, true}, {0, "A0003", 50, true},
     };
     for (const Case& c : cases) {
-        context.params.lowerQty = c.lowerQty;
+        context.params.lowerQty = bill::stockCheckFrom(c.lowerQty);
         openBill();
         messages.said.clear();
         ASSERT_TRUE(typeCode(QString::fromLatin1(c.code)));
@@ -168,7 +168,7 @@ TEST_F(PostingTest, StockCheck)
 
 TEST_F(PostingTest, StockCheckLooksAtEachLineAlone)
 {
-    context.params.lowerQty = 2;
+    context.params.lowerQty = bill::StockCheck::Refuse;
     for (int i = 0; i < 2; ++i) {
         lineOf("A0001", 3, 90);
         ASSERT_TRUE(assign("V_UNIT", "PCS"));
@@ -186,7 +186,7 @@ TEST_F(PostingTest, CostCheck)
         {2, "A0003", 1, false, true}, {0, "A0001", 1, false, true}, {3, "A0001", 1, false, true},
     };
     for (const Case& c : cases) {
-        context.params.lowerCost = c.lowerCost;
+        context.params.lowerCost = bill::costCheckFrom(c.lowerCost);
         openBill();
         messages.said.clear();
         lineOf(c.code, 1, c.price);

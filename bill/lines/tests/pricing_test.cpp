@@ -22,7 +22,7 @@ class PricingTest : public LineFixture {
 protected:
     void check(const PriceCase& c)
     {
-        context.params.prodCode = c.prodCode;
+        context.params.prodCode = bill::prodCodeFrom(c.prodCode);
         Header header;
         header.priceFlag = QString::fromLatin1(c.priceFlag);
         header.custId = QString::fromLatin1(c.custId);
@@ -82,6 +82,10 @@ TEST_F(PricingTest, CodeAndPackScheme)
         {0, "0", "C001", "2024/03/05", "A0001", 100, 95, 90},          // PSALE_SUB not consulted
         {0, "1", "C001", "2024/01/10", "A0001", 80, 95, 80},           // history sets U_PRICE too
         {0, "1", "C009", "2024/01/10", "A0001", 90, 95, 90},           // no history: the store price
+        // A pack barcode sells the pack: the history price per base unit (80) or, without history, the store
+        // price (90) times the BOX's 12, then the header discount.
+        {0, "1", "C001", "2024/01/10", "BX0001", 960, 95, 912},
+        {0, "1", "C009", "2024/01/10", "BX0001", 1080, 95, 1026},
         {0, "2", "C001", "2024/01/10", "A0001", std::nullopt, 95, 90}, // nothing; class discounts not read
     };
     for (const PriceCase& c : cases)

@@ -154,7 +154,7 @@ TEST_F(ResolutionTest, FailuresRefuseTheCode)
         {1, "", "A0001", QStringLiteral("'' is not a valid integer value"), "A0001"},
     };
     for (const Case& c : cases) {
-        context.params.prodCode = c.prodCode;
+        context.params.prodCode = bill::prodCodeFrom(c.prodCode);
         Header header;
         header.priceFlag = QString::fromLatin1(c.priceFlag);
         rulesReady(header);
@@ -168,7 +168,7 @@ TEST_F(ResolutionTest, FailuresRefuseTheCode)
 
 TEST_F(ResolutionTest, SalesBarcodeSchemeLoadsCodeOrSalesPack)
 {
-    context.params.prodCode = 1;
+    context.params.prodCode = bill::ProdCode::BySalesBarcode;
     // Reference discount for a customer without class discounts: the price source leaves B_PRICE as loaded.
     Header header;
     header.priceFlag = QStringLiteral("2");
@@ -192,7 +192,7 @@ TEST_F(ResolutionTest, SalesBarcodeSchemeLoadsCodeOrSalesPack)
 
 TEST_F(ResolutionTest, OtherSchemeOnlyTakesTheCode)
 {
-    context.params.prodCode = 2;
+    context.params.prodCode = bill::ProdCode::None;
     rulesReady();
     ASSERT_TRUE(typeCode("A0001"));
     EXPECT_EQ(text("TEMPPRODID"), "A0001");

@@ -1,0 +1,31 @@
+// Mendrin.exe, the sales-history viewer of the host installation. Started without arguments by the bill window's
+// "歷史售價" (or by hand), it links to the bill window's live item and lists the sales history of the customer
+// published there, until the bill window publishes "close". The history is read through the installation's
+// connection entry.
+#include "outside/mendrin/FrmMendrin.h"
+
+#include "data/Connection.h"
+#include "data/ConnectionConfig.h"
+#include "data/FirebirdEnv.h"
+#include "platform/TopWindows.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = data::hostProgramFolder();
+    // Opened at the first read; a database that cannot be reached shows in the window and is tried again at
+    // the next customer.
+    data::Connection connection(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
+    connection.setParamsSource([] { return data::loadConnectionParams(data::connectionFilePath()); });
+
+    mendrin::TFormMendrin window(connection, orvane::platform::runFolderFor(folder),
+                                 mendrin::HistoryFormats::fromSalesParameters(QDir(folder).filePath(QStringLiteral("Tolmex.dat"))));
+    window.show();
+    window.linkToBillWindow();
+    const int status = app.exec();
+    connection.close();
+    return status;
+}

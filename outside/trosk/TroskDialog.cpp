@@ -1,0 +1,164 @@
+// The handheld-terminal dialog.
+#include "outside/trosk/TroskDialog.h"
+
+#include "outside/trosk/TroskTexts.h"
+#include "data/DataPacket.h"
+#include "data/Errors.h"
+#include "data/NumberFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace trosk {
+
+namespace {
+
+const QString kTargetFile = QStringLiteral("temppdt.dat");
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+template <class Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+TroskDialog::TroskDialog(const QString& targetFolder, QWidget* parent)
+    : QDialog(parent), m_targetFolder(targetFolder)
+{
+    setObjectName(QStringLiteral("TFormTrosk"));
+    setWindowTitle(texts::kCaption);
+    setStyleSheet(QStringLiteral("QWidget { font-family: \"WenQuanYi Micro Hei\"; font-size: 12px; }"));
+    resize(560, 420);
+
+    EditFile = named(new QLineEdit(this), "EditFile");
+    BtnBrowse = named(new QPushButton(texts::kBrowse, this), "BtnBrowse");
+    BtnRead = named(new QPushButton(texts::kRead, this), "BtnRead");
+    GridRecords = named(new QTableWidget(0, 4, this), "GridRecords");
+    GridRecords->setHorizontalHeaderLabels({texts::kColumnLine, texts::kColumnCode, texts::kColumnQuantity, texts::kColumnUnit});
+    GridRecords->verticalHeader()->hide();
+    GridRecords->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    GridRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListBadLines = named(new QListWidget(this), "ListBadLines");
+    ListBadLines->setMaximumHeight(90);
+    LabelSummary = named(new QLabel(texts::kNoFile, this), "LabelSummary");
+    BtnTransfer = named(new QPushButton(texts::kTransfer, this), "BtnTransfer");
+    BtnTransfer->setEnabled(false);
+    BtnCancel = named(new QPushButton(texts::kCancel, this), "BtnCancel");
+
+    auto* file = new QHBoxLayout;
+    file->addWidget(new QLabel(texts::kLabelFile, this));
+    file->addWidget(EditFile, 1);
+    file->addWidget(BtnBrowse);
+    file->addWidget(BtnRead);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LabelSummary, 1);
+    buttons->addWidget(BtnTransfer);
+    buttons->addWidget(BtnCancel);
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(file);
+    page->addWidget(new QLabel(texts::kLabelRecords, this));
+    page->addWidget(GridRecords, 1);
+    page->addWidget(new QLabel(texts::kLabelBadLines, this));
+    page->addWidget(ListBadLines);
+    page->addLayout(buttons);
+
+    // Enter in the path box reads the file; it must not press the default button.
+    BtnRead->setAutoDefault(false);
+    BtnTransfer->setAutoDefault(false);
+    BtnCancel->setAutoDefault(false);
+    BtnBrowse->setAutoDefault(false);
+    connect(EditFile, &QLineEdit::returnPressed, this, [this] { readFile(); });
+    // What is shown always belongs to the path in the box.
+    connect(EditFile, &QLineEdit::textEdited, this, [this] { clearShown(); });
+    connect(BtnBrowse, &QPushButton::clicked, this, [this] { browse(); });
+    connect(BtnRead, &QPushButton::clicked, this, [this] { readFile(); });
+    connect(BtnTransfer, &QPushButton::clicked, this, [this] { transfer(); });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TroskDialog::browse()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, texts::kBrowseTitle, EditFile->text(), texts::kBrowseFilter);
+    if (chosen.isEmpty())
+        return;
+    EditFile->setText(chosen);
+    readFile();
+}
+
+void TroskDialog::clearShown()
+{
+    m_read = {};
+    GridRecords->setRowCount(0);
+    ListBadLines->clear();
+    LabelSummary->setText(texts::kNoFile);
+    BtnTransfer->setEnabled(false);
+}
+
+void TroskDialog::readFile()
+{
+    clearShown();
+    const QString path = EditFile->text().trimmed();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        LabelSummary->setText(texts::kCannotRead.arg(path, QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString()));
+        return;
+    }
+    display(readTerminalText(decodeTerminalText(file.readAll())));
+}
+
+void TroskDialog::display(const TerminalRead& read)
+{
+    m_read = read;
+    GridRecords->setRowCount(int(read.records.size()));
+    for (int row = 0; row < read.records.size(); ++row) {
+        const TerminalRecord& record = read.records[row];
+        GridRecords->setItem(row, 0, cell(QString::number(record.line), Qt::AlignRight | Qt::AlignVCenter));
+        GridRecords->setItem(row, 1, cell(record.code));
+        GridRecords->setItem(row, 2, cell(data::numfmt::floatToStr(record.quantity), Qt::AlignRight | Qt::AlignVCenter));
+        GridRecords->setItem(row, 3, cell(record.unit));
+    }
+    for (const BadLine& bad : read.badLines)
+        ListBadLines->addItem(texts::kBadLine.arg(bad.line).arg(bad.text, bad.reason));
+    LabelSummary->setText(texts::kSummary.arg(read.records.size()).arg(read.badLines.size()));
+    BtnTransfer->setEnabled(!read.records.isEmpty());
+}
+
+void TroskDialog::transfer()
+{
+    if (m_read.records.isEmpty())
+        return;
+    const QString target = QDir(m_targetFolder).filePath(kTargetFile);
+    try {
+        data::writeDataPacket(target, terminalPacket(m_read.records));
+    } catch (const data::Error& e) {
+        QMessageBox::warning(this, texts::kCaption, e.message());
+        return;
+    }
+    accept();
+}
+
+} // namespace trosk
