@@ -143,6 +143,12 @@ protected:
 // find it running. Its password is generated for the installation and readable by the owner only.
 TEST_F(InstallationServer, ConcurrentFirstStartsShareOneServerWithAPasswordOfItsOwn)
 {
+    // The root links the system's files: the server's own configuration must replace the links, not the files.
+    const QString systemAliases = QStringLiteral("/etc/firebird/3.0/databases.conf");
+    QFile systemFile(systemAliases);
+    const QByteArray aliasesBefore = systemFile.open(QIODevice::ReadOnly) ? systemFile.readAll() : QByteArray();
+    systemFile.close();
+
     constexpr int kPrograms = 8;
     QList<QProcess*> starts;
     for (int i = 0; i < kPrograms; ++i) {
@@ -160,6 +166,10 @@ TEST_F(InstallationServer, ConcurrentFirstStartsShareOneServerWithAPasswordOfIts
     ASSERT_EQ(ports.size(), 1) << ports.values().join(u' ').toStdString();
     EXPECT_GT(ports.values().first().toInt(), 0);
     EXPECT_TRUE(supervisorRuns(dir));
+    EXPECT_FALSE(QFileInfo(dir + QStringLiteral("/firebird/databases.conf")).isSymLink());
+    if (systemFile.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(systemFile.readAll(), aliasesBefore);
+    }
 
     const QString passwordFile = dir + QStringLiteral("/firebird/SYSDBA.password");
     EXPECT_EQ(QFile::permissions(passwordFile) & ~(QFile::ReadUser | QFile::WriteUser),
