@@ -139,13 +139,19 @@ QString readStep(const QJsonObject& o, Step& step)
                 return QStringLiteral("\"cell\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
         }
         static const QStringList checks{QStringLiteral("text"), QStringLiteral("enabled"), QStringLiteral("visible"),
-                                        QStringLiteral("checked"), QStringLiteral("title")};
+                                        QStringLiteral("checked"), QStringLiteral("title"), QStringLiteral("property")};
         int count = 0;
         for (auto it = step.expect.begin(); it != step.expect.end(); ++it) {
             if (it.key() == QLatin1String("widget") || it.key() == QLatin1String("cell"))
                 continue;
             if (!checks.contains(it.key()))
                 return QStringLiteral("unknown check \"%1\" in \"expect\"").arg(it.key());
+            if (it.key() == QLatin1String("property")) {
+                if (onCell || !it.value().isObject() || it.value().toObject().isEmpty())
+                    return QStringLiteral("\"property\" needs a widget and {\"name\":value,…}");
+                ++count;
+                continue;
+            }
             const bool textCheck = it.key() == QLatin1String("text") || it.key() == QLatin1String("title");
             if (textCheck ? !it.value().isString() : !it.value().isBool())
                 return QStringLiteral("check \"%1\" needs a %2").arg(it.key(), textCheck ? "text" : "true or false");

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTableView>
@@ -311,7 +312,10 @@ QString ScriptDriver::unexpectedBox()
     if (!box)
         return {};
     const int next = m_index + 1;
-    if (next < m_script.steps.size() && m_script.steps.at(next).kind == StepKind::Message)
+    // The next step answers it: by its buttons, or by keys typed at it as a user would.
+    if (next < m_script.steps.size()
+        && (m_script.steps.at(next).kind == StepKind::Message || m_script.steps.at(next).kind == StepKind::Key
+            || m_script.steps.at(next).kind == StepKind::Type))
         return {};
     m_fields.append({QStringLiteral("message"), box->text()});
     return QStringLiteral("unexpected message box");
@@ -495,6 +499,12 @@ QString ScriptDriver::act(const Step& step)
         if (!box)
             return QStringLiteral("no message box is open");
         m_fields.append({QStringLiteral("message"), box->text()});
+        QJsonArray captions;
+        for (QAbstractButton* b : box->buttons())
+            captions.append(b->text());
+        m_fields.append({QStringLiteral("buttons"), captions});
+        if (QPushButton* preset = box->defaultButton())
+            m_fields.append({QStringLiteral("default"), preset->text()});
         if (step.text != QLatin1String("*") && box->text() != step.text)
             return QStringLiteral("the message box shows another text");
         QAbstractButton* button = box->button(buttonFor(step.answer));
@@ -528,6 +538,18 @@ QString ScriptDriver::act(const Step& step)
         for (auto it = e.begin(); it != e.end(); ++it) {
             const QString& check = it.key();
             QJsonValue actual;
+            if (check == QLatin1String("property")) {
+                // Qt properties of the widget, static or dynamic, compared as JSON values.
+                const QJsonObject wanted = it.value().toObject();
+                for (auto p = wanted.begin(); p != wanted.end(); ++p) {
+                    const QJsonValue value = QJsonValue::fromVariant(widget->property(p.key().toUtf8().constData()));
+                    if (value != p.value()) {
+                        m_fields.append({QStringLiteral("actual"), value});
+                        return QStringLiteral("widget %1: property %2 differs").arg(quoted(name), quoted(p.key()));
+                    }
+                }
+                continue;
+            }
             if (check == QLatin1String("text"))
                 actual = displayText(widget);
             else if (check == QLatin1String("title"))

@@ -9,15 +9,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 #include <utility>
 
@@ -25,6 +29,7 @@ namespace frame {
 namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kRowHeight = 20;
+constexpr int kCellMargins = 10;   // the text margins of a cell and of its editor, both sides together
 }
 
 // Opens a line edit per cell and stores its text through the grid, so that refusals reach the window's messages.
@@ -37,10 +42,16 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("gridEditor"));
         editor->setFrame(false);
+        if (m_grid->isRightAligned(index.column()))
+            editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_grid->hasColumnButton(index.column())) {
             QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
                                                 QLineEdit::TrailingPosition);
-            QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] { g->clickEditButton(); });
+            button->setToolTip(m_grid->columnButtonHint(index.column()));
+            QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] {
+                g->m_menuPos = QCursor::pos();
+                g->clickEditButton();
+            });
         }
         return editor;
     }
@@ -60,13 +71,37 @@ public:
         if (!edit->isModified())
             return;
         edit->setModified(false);
-        m_grid->assignCell(index, edit->text());
+        m_grid->assignCell(index, edit->text(), editor);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->isRightAligned(index.column()))
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        const QString hint = m_grid->columnButtonHint(index.column());
+        if (event->type() != QEvent::ToolTip || hint.isEmpty())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), hint, view->viewport(), option.rect);
+        return true;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!m_grid->hasColumnButton(index.column()) || index.row() != m_grid->currentIndex().row())
+        if (!m_grid->hasColumnButton(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The text keeps clear of the button on every row, so that a column reads the same on all of them.
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(option.rect.right() - kButtonWidth);
+        QStyledItemDelegate::paint(painter, text, index);
+        if (index.row() != m_grid->currentIndex().row())
             return;
         QStyleOptionButton button;
         button.rect = m_grid->buttonRect(index).translated(-m_grid->visualRect(index).topLeft() + option.rect.topLeft());
@@ -90,7 +125,13 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
     setProperty("fieldNames", QStringList());
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_sizing)
+            emit columnResized(fieldNameOfColumn(column), width);
+    });
 }
 
 DbGrid::~DbGrid() = default;
@@ -106,7 +147,16 @@ void DbGrid::setDataSource(data::DataSource* source)
             if (!f)
                 followDataset();
         });
-        m_state = connect(source, &data::DataSource::stateChanged, this, &DbGrid::followDataset);
+        m_state = connect(source, &data::DataSource::stateChanged, this, [this] {
+            data::Dataset* ds = dataset();
+            const bool inserting = ds && ds->state() == data::DatasetState::Insert;
+            // A new row is typed from its first column that takes typing (the code), whichever column the cursor
+            // was in; the row may reach the view only after this.
+            if (inserting && !m_inserting)
+                m_toTypingColumn = true;
+            m_inserting = inserting;
+            followDataset();
+        });
         m_dataset = connect(source, &data::DataSource::datasetChanged, this, &DbGrid::rebuildModel);
     }
     rebuildModel();
@@ -139,6 +189,14 @@ void DbGrid::rebuildModel()
         m_model = new data::DatasetModel(ds, this);
         m_model->setColumns(m_columns);
         connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followDataset, Qt::QueuedConnection);
+        // Posting a row and appending the next keeps the list in insert state: the new row itself tells (the model
+        // resets when its row count changes).
+        const auto rowsGrew = [this] {
+            if (dataset() && dataset()->state() == data::DatasetState::Insert)
+                m_toTypingColumn = true;
+        };
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsGrew);
+        connect(m_model, &QAbstractItemModel::modelReset, this, rowsGrew);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followDataset, Qt::QueuedConnection);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset, Qt::QueuedConnection);
     }
@@ -194,6 +252,154 @@ void DbGrid::setColumnButton(const QString& fieldName, bool button)
 bool DbGrid::hasColumnButton(int column) const
 {
     return m_buttons.contains(fieldNameOfColumn(column).toUpper());
+}
+
+void DbGrid::setColumnButtonHint(const QString& fieldName, const QString& hint)
+{
+    m_buttonHints.insert(fieldName.toUpper(), hint);
+}
+
+QString DbGrid::columnButtonHint(int column) const
+{
+    return hasColumnButton(column) ? m_buttonHints.value(fieldNameOfColumn(column).toUpper()) : QString();
+}
+
+void DbGrid::setColumnRightAligned(const QString& fieldName, bool right)
+{
+    if (right)
+        m_rightAligned.insert(fieldName.toUpper());
+    else
+        m_rightAligned.remove(fieldName.toUpper());
+    viewport()->update();
+}
+
+bool DbGrid::isColumnRightAligned(int column) const
+{
+    return m_rightAligned.contains(fieldNameOfColumn(column).toUpper());
+}
+
+bool DbGrid::isRightAligned(int column) const
+{
+    if (isColumnRightAligned(column))
+        return true;
+    const data::Field* f = fieldOfColumn(column);
+    return f && f->type() != data::FieldType::Text;
+}
+
+void DbGrid::setColumnRestoresRefused(const QString& fieldName, bool restores)
+{
+    if (restores)
+        m_restoresRefused.insert(fieldName.toUpper());
+    else
+        m_restoresRefused.remove(fieldName.toUpper());
+}
+
+int DbGrid::firstTypingColumn() const
+{
+    return nextTypingColumn(-1);
+}
+
+int DbGrid::nextTypingColumn(int column) const
+{
+    if (!m_model)
+        return -1;
+    // In the order the user sees the columns, which a dragged header may have changed.
+    const QHeaderView* header = horizontalHeader();
+    const int from = column < 0 ? 0 : header->visualIndex(column) + 1;
+    for (int visual = from; visual < m_model->columnCount(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!isColumnHidden(c) && canEditColumn(c))
+            return c;
+    }
+    return -1;
+}
+
+QStringList DbGrid::shownColumns() const
+{
+    QStringList shown;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!isColumnHidden(column))
+            shown << fieldNameOfColumn(column);
+    }
+    return shown;
+}
+
+QStringList DbGrid::columnWidthList() const
+{
+    QStringList widths;
+    for (const QString& field : shownColumns())
+        widths << QStringLiteral("%1=%2").arg(field).arg(columnWidth(columnOfField(field)));
+    return widths;
+}
+
+QStringList DbGrid::rightAlignedColumns() const
+{
+    QStringList right;
+    for (const QString& field : shownColumns())
+        if (isRightAligned(columnOfField(field)))
+            right << field;
+    return right;
+}
+
+int DbGrid::visibleRows() const
+{
+    const int row = verticalHeader()->defaultSectionSize();
+    return row > 0 ? viewport()->height() / row : 0;
+}
+
+QHash<QString, int> DbGrid::columnWidths() const
+{
+    QHash<QString, int> widths;
+    for (const QString& field : columns())
+        widths.insert(field.toUpper(), columnWidth(columnOfField(field)));
+    return widths;
+}
+
+void DbGrid::setColumnWidths(const QHash<QString, int>& widths)
+{
+    const QScopedValueRollback sizing(m_sizing, true);
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const int column = columnOfField(it.key());
+        if (column >= 0 && it.value() > 0)
+            setColumnWidth(column, it.value());
+    }
+}
+
+void DbGrid::restoreColumnWidths(const QString& iniPath, const QString& section)
+{
+    if (m_layoutWidths.isEmpty())
+        m_layoutWidths = columnWidths();
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    QHash<QString, int> widths;
+    for (const QString& field : columns()) {
+        bool ok = false;
+        const int width = ini.value(section + QLatin1Char('/') + field.toUpper()).toString().toInt(&ok);
+        if (ok && width > 0)
+            widths.insert(field.toUpper(), width);
+    }
+    setColumnWidths(widths);
+}
+
+void DbGrid::saveColumnWidths(const QString& iniPath, const QString& section) const
+{
+    const QHash<QString, int> widths = columnWidths();
+    QSettings ini(iniPath, QSettings::IniFormat);
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const QString key = section + QLatin1Char('/') + it.key();
+        if (m_layoutWidths.value(it.key(), -1) == it.value())
+            ini.remove(key);
+        else
+            ini.setValue(key, QString::number(it.value()));
+    }
+    ini.sync();
+}
+
+int DbGrid::columnWidthFor(const QString& fieldName, const QString& sample) const
+{
+    const int width = fontMetrics().horizontalAdvance(sample) + kCellMargins;
+    return m_buttons.contains(fieldName.toUpper()) ? width + kButtonWidth : width;
 }
 
 data::Field* DbGrid::fieldOfColumn(int column) const
@@ -260,7 +466,7 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(m_model->index(index.row(), index.column()), trigger, event);
 }
 
-bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
+bool DbGrid::assignCell(const QModelIndex& index, const QString& text, QWidget* editor)
 {
     data::Field* f = fieldOfColumn(index.column());
     data::Dataset* ds = dataset();
@@ -275,6 +481,11 @@ bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
                    f->setAsString(text);
                });
     }
+    // The clerk corrects a refused text rather than typing it again; some columns give the stored value back.
+    const bool keepText = !m_lastStored && editor && !m_restoresRefused.contains(fieldNameOfColumn(index.column()).toUpper());
+    m_refusedEditor = keepText ? editor : nullptr;
+    if (std::exchange(m_moveAfterStore, false) && m_lastStored)
+        QTimer::singleShot(0, this, &DbGrid::enterMove);
     if (!m_pendingCloses.isEmpty())
         QTimer::singleShot(0, this, [this] {
             const auto closes = std::exchange(m_pendingCloses, {});
@@ -291,7 +502,31 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
         m_pendingCloses.append({editor, hint});
         return;
     }
+    if (keepRefusedEditor(editor, hint))
+        return;
     QTableView::closeEditor(editor, hint);
+}
+
+bool DbGrid::keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || editor != m_refusedEditor)
+        return false;
+    m_refusedEditor = nullptr;
+    // Esc gives up the typed text.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setModified(true);   // not stored: the next Enter or move stores it again
+        edit->selectAll();
+    }
+    const QModelIndex cell = indexAt(editor->geometry().center());
+    if (cell.isValid() && cell != currentIndex()) {
+        m_following = true;
+        setCurrentIndex(cell);
+        m_following = false;
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QWidget* DbGrid::openEditor() const
@@ -315,7 +550,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
     viewport()->update();
-    if (m_following || !current.isValid() || current.row() == previous.row())
+    if (current.isValid())
+        m_lastColumn = current.column();
+    // A refused editor has taken the cursor back to its cell.
+    if (m_following || !current.isValid() || current.row() == previous.row() || currentIndex() != current)
         return;
     data::Dataset* ds = dataset();
     if (!ds || !ds->isActive() || ds->recNo() == current.row() + 1)
@@ -331,12 +569,54 @@ void DbGrid::followDataset()
     if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1)
         return;
     const int row = ds->recNo() - 1;
-    if (row >= m_model->rowCount() || currentIndex().row() == row)
+    if (row >= m_model->rowCount())
         return;
-    const int column = qMax(0, currentIndex().column());
+    // A reset of the model forgets the cursor's column: the last one the cursor stood in is kept.
+    int column = currentIndex().isValid() ? currentIndex().column() : qMax(0, m_lastColumn);
+    if (std::exchange(m_toTypingColumn, false) && ds->state() == data::DatasetState::Insert && firstTypingColumn() >= 0)
+        column = firstTypingColumn();
+    else if (currentIndex().row() == row)
+        return;
+    if (currentIndex() == m_model->index(row, column))
+        return;
     m_following = true;
     setCurrentIndex(m_model->index(row, column));
     m_following = false;
+}
+
+void DbGrid::moveToCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0)
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DbGrid::enterMove()
+{
+    // The store behind this Enter is still running (its message box is up): move once it is known to have passed.
+    if (m_storing) {
+        m_moveAfterStore = true;
+        return;
+    }
+    // A refused cell keeps its editor open: the clerk corrects it first.
+    if (openEditor() || !m_model || m_model->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    if (const int next = nextTypingColumn(current.column()); next >= 0) {
+        moveToCell(current.row(), next);
+        return;
+    }
+    // Past the last typing column: on to the next line's code, appending one at the end of the list.
+    if (current.row() + 1 < m_model->rowCount()) {
+        moveToCell(current.row() + 1, firstTypingColumn());
+        return;
+    }
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || ds->isReadOnly())
+        return;
+    appendRow();
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
@@ -346,11 +626,21 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The cell editor's own store runs first (it is queued); the Tab queued after it moves one column on.
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        // The cell editor's own store runs first (it is queued); the move queued after it follows the outcome.
+        QTimer::singleShot(0, this, &DbGrid::enterMove);
         event->accept();
         return;
+    case Qt::Key_F4:
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) && openButtonMenu()) {
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Down:
+        if ((event->modifiers() & Qt::AltModifier) && openButtonMenu()) {
+            event->accept();
+            return;
+        }
         if (plain && m_model && ds && ds->isActive() && currentIndex().row() == m_model->rowCount() - 1
             && state() != EditingState) {
             appendRow();
@@ -399,12 +689,23 @@ QRect DbGrid::buttonRect(const QModelIndex& index) const
     return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
 }
 
+bool DbGrid::openButtonMenu()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !hasColumnButton(index.column()))
+        return false;
+    m_menuPos = viewport()->mapToGlobal(visualRect(index).bottomLeft());
+    clickEditButton();
+    return true;
+}
+
 void DbGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && hasColumnButton(index.column()) && index.row() == currentIndex().row()
         && buttonRect(index).contains(event->position().toPoint())) {
         setCurrentIndex(index);
+        m_menuPos = event->globalPosition().toPoint();
         clickEditButton();
         event->accept();
         return;
