@@ -1,8 +1,11 @@
 // Parsing of driver scripts: every line is checked up front so that a typo fails before the window opens.
 #include "Script.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include <algorithm>
 
 namespace host {
 
@@ -40,6 +43,47 @@ bool onlyKeys(const QJsonObject& object, const QStringList& allowed, QString* un
 bool isName(const QJsonValue& value)
 {
     return value.isString() && !value.toString().isEmpty();
+}
+
+// A whole number from 0.
+bool isCount(const QJsonValue& value)
+{
+    return value.isDouble() && value.toDouble() >= 0 && value.toDouble() == double(value.toInt());
+}
+
+// {"grid":name,"row":number from 0,"field":name} into the step's target, item and field.
+bool readCell(const QJsonObject& cell, Step& step)
+{
+    const QJsonValue row = cell.value(QLatin1String("row"));
+    if (!isName(cell.value(QLatin1String("grid"))) || !isName(cell.value(QLatin1String("field"))) || !isCount(row))
+        return false;
+    step.target = cell.value(QLatin1String("grid")).toString();
+    step.item = row.toInt();
+    step.field = cell.value(QLatin1String("field")).toString();
+    return true;
+}
+
+// The checks of an "expect" that read the application rather than one widget: the visible tool tip and the clipboard.
+QString readApplicationChecks(const QJsonObject& expect)
+{
+    for (auto it = expect.begin(); it != expect.end(); ++it) {
+        const QString& check = it.key();
+        if (check == QLatin1String("widget") || check == QLatin1String("cell"))
+            return QStringLiteral("\"tooltip\", \"clipboard\" and \"clipboard_link\" are checked without \"widget\" or \"cell\"");
+        if (check == QLatin1String("tooltip") || check == QLatin1String("clipboard")) {
+            if (!it.value().isString())
+                return QStringLiteral("check \"%1\" needs a text").arg(check);
+        } else if (check == QLatin1String("clipboard_link")) {
+            const QJsonArray parts = it.value().toArray();
+            const bool texts = it.value().isArray()
+                && std::all_of(parts.begin(), parts.end(), [](const QJsonValue& part) { return part.isString(); });
+            if (!texts)
+                return QStringLiteral("check \"clipboard_link\" needs a list of texts: [service,topic,item]");
+        } else {
+            return QStringLiteral("unknown check \"%1\" in \"expect\"").arg(check);
+        }
+    }
+    return {};
 }
 
 // Fills the step from its object; returns the error text, empty when the step is good.
@@ -101,16 +145,31 @@ QString readStep(const QJsonObject& o, Step& step)
         step.target = o.value(QLatin1String("menu")).toString();
         return expectKeys({QStringLiteral("menu")});
     }
+    if (o.contains(QLatin1String("hover"))) {
+        step.kind = StepKind::Hover;
+        const QJsonValue hover = o.value(QLatin1String("hover"));
+        if (hover.isObject()) {
+            if (!readCell(hover.toObject(), step))
+                return QStringLiteral("\"hover\" on a cell needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
+            if (o.contains(QLatin1String("at")))
+                return QStringLiteral("\"at\" goes with a widget name, not with a grid cell");
+        } else if (isName(hover)) {
+            step.target = hover.toString();
+        } else {
+            return QStringLiteral("\"hover\" needs a widget name or {\"grid\":name,\"row\":number from 0,\"field\":name}");
+        }
+        if (o.contains(QLatin1String("at"))) {
+            const QJsonArray at = o.value(QLatin1String("at")).toArray();
+            if (at.size() != 2 || !isCount(at.at(0)) || !isCount(at.at(1)))
+                return QStringLiteral("\"at\" needs [x,y], whole numbers from 0 in the widget's pixels");
+            step.at = QPoint(at.at(0).toInt(), at.at(1).toInt());
+        }
+        return expectKeys({QStringLiteral("hover"), QStringLiteral("at")});
+    }
     if (o.contains(QLatin1String("cell"))) {
         step.kind = StepKind::Cell;
-        const QJsonObject cell = o.value(QLatin1String("cell")).toObject();
-        const QJsonValue row = cell.value(QLatin1String("row"));
-        if (!isName(cell.value(QLatin1String("grid"))) || !isName(cell.value(QLatin1String("field")))
-            || !row.isDouble() || row.toDouble() < 0 || row.toDouble() != double(row.toInt()))
+        if (!readCell(o.value(QLatin1String("cell")).toObject(), step))
             return QStringLiteral("\"cell\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
-        step.target = cell.value(QLatin1String("grid")).toString();
-        step.item = row.toInt();
-        step.field = cell.value(QLatin1String("field")).toString();
         return expectKeys({QStringLiteral("cell")});
     }
     if (o.contains(QLatin1String("message"))) {
@@ -128,6 +187,13 @@ QString readStep(const QJsonObject& o, Step& step)
     if (o.contains(QLatin1String("expect"))) {
         step.kind = StepKind::Expect;
         step.expect = o.value(QLatin1String("expect")).toObject();
+        const bool onApplication = step.expect.contains(QLatin1String("tooltip"))
+            || step.expect.contains(QLatin1String("clipboard")) || step.expect.contains(QLatin1String("clipboard_link"));
+        if (onApplication) {
+            if (const QString problem = readApplicationChecks(step.expect); !problem.isEmpty())
+                return problem;
+            return expectKeys({QStringLiteral("expect")});
+        }
         const bool onWidget = isName(step.expect.value(QLatin1String("widget")));
         const bool onCell = step.expect.value(QLatin1String("cell")).isObject();
         if (onWidget == onCell)

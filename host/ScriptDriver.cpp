@@ -1,12 +1,14 @@
 // The scripted driver: user actions and checks from a script, run from timers on the live event loops.
 #include "ScriptDriver.h"
 
+#include "Pointer.h"
 #include "WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -15,13 +17,17 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <unistd.h>
@@ -38,6 +44,20 @@ constexpr int kReturnTimeoutMs = 30000;
 // Closing down: the pause between attempts, and how many attempts before giving up on a window that stays open.
 constexpr int kFinishTickMs = 10;
 constexpr int kFinishAttempts = 1000;
+// How often a step looks again at what it waits for.
+constexpr int kPollMs = 10;
+// How long a pointer step waits for its window to come on screen, and a hover for the window system to make its
+// window the active one.
+constexpr int kShowTimeoutMs = 10000;
+constexpr int kActivationTimeoutMs = 2000;
+// A hover waits at most this long beyond the toolkit's tool-tip delay for the tool-tip event (none comes when the
+// window is not active).
+constexpr int kTipEventGraceMs = 2000;
+// A tool tip that was up when the pointer left its widget stays this long before it goes (the toolkit's 300 ms),
+// so a hover away from it settles after this.
+constexpr int kTipHideMs = 400;
+// The clipboard format of a dynamic-data-exchange link, as registered by name; also under the toolkit's Windows name.
+constexpr const char* kLinkFormats[] = {"Link", "application/x-qt-windows-mime;value=\"Link\""};
 
 QString quoted(const QString& text)
 {
@@ -85,12 +105,20 @@ QWidget* deepestAt(QWidget* widget, QPoint* pos)
     return child;
 }
 
-QString usable(QWidget* widget, const QString& name)
+// The pointer rests on disabled widgets too: only a widget on screen is needed.
+QString shown(QWidget* widget, const QString& name)
 {
     if (!widget)
         return QStringLiteral("no widget named %1").arg(quoted(name));
     if (!widget->isVisible())
         return QStringLiteral("widget %1 is not visible").arg(quoted(name));
+    return {};
+}
+
+QString usable(QWidget* widget, const QString& name)
+{
+    if (const QString why = shown(widget, name); !why.isEmpty())
+        return why;
     if (!widget->isEnabled())
         return QStringLiteral("widget %1 is disabled").arg(quoted(name));
     return {};
@@ -129,6 +157,31 @@ QString findCell(const QString& grid, int row, const QString& field, QTableView*
         return QStringLiteral("grid %1 has %2 rows, no row %3").arg(quoted(grid)).arg(rows).arg(row);
     *index = (*view)->model()->index(row, column);
     return {};
+}
+
+// The clipboard's link split at its NULs; null when the clipboard holds no link. *terminated tells whether the last
+// part was followed by its NUL as well.
+QJsonValue clipboardLink(bool* terminated)
+{
+    *terminated = true;
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return QJsonValue::Null;
+    for (const char* format : kLinkFormats) {
+        if (!mime->hasFormat(QLatin1String(format)))
+            continue;
+        QList<QByteArray> pieces = mime->data(QLatin1String(format)).split('\0');
+        // Each part is followed by a NUL, so a whole link leaves one empty piece after the last NUL.
+        if (pieces.last().isEmpty())
+            pieces.removeLast();
+        else
+            *terminated = false;
+        QJsonArray parts;
+        for (const QByteArray& piece : pieces)
+            parts.append(QString::fromUtf8(piece));
+        return parts;
+    }
+    return QJsonValue::Null;
 }
 
 QMessageBox* openBox()
@@ -183,6 +236,7 @@ ScriptDriver::ScriptDriver(Script script, std::FILE* output, QObject* parent)
 
 void ScriptDriver::start()
 {
+    qApp->installEventFilter(this);
     m_phase = Phase::Idle;
     schedule(0);
 }
@@ -227,6 +281,13 @@ void ScriptDriver::tick(quint64 token)
         completeStep(QString());
         return;
     case Phase::Settling:
+        if (m_until) {
+            if (!m_until() && !m_untilDeadline.hasExpired()) {
+                schedule(kPollMs);
+                return;
+            }
+            m_until = nullptr;
+        }
         if (++m_settleTicks < kSettleTicks) {
             schedule(0);
             return;
@@ -256,7 +317,16 @@ void ScriptDriver::beginStep()
         return;
     }
     const Step step = m_script.steps.at(m_index);
+    if (m_waitingIndex != m_index) {
+        m_waitingIndex = m_index;
+        m_waitingSince.start();
+    }
+    if (!pointerCanAct(step)) {
+        schedule(kPollMs);
+        return;
+    }
     m_fields.clear();
+    m_until = nullptr;
     const quint64 serial = ++m_serial;
     switch (step.kind) {
     case StepKind::Wait:
@@ -311,8 +381,11 @@ QString ScriptDriver::unexpectedBox()
     QMessageBox* box = openBox();
     if (!box)
         return {};
-    const int next = m_index + 1;
-    // The next step answers it: by its buttons, or by keys typed at it as a user would.
+    // Screenshots may be taken of the box before the step that answers it: by its buttons, or by keys typed at
+    // it as a user would.
+    int next = m_index + 1;
+    while (next < m_script.steps.size() && m_script.steps.at(next).kind == StepKind::Screenshot)
+        ++next;
     if (next < m_script.steps.size()
         && (m_script.steps.at(next).kind == StepKind::Message || m_script.steps.at(next).kind == StepKind::Key
             || m_script.steps.at(next).kind == StepKind::Type))
@@ -446,9 +519,8 @@ QString ScriptDriver::act(const Step& step)
         QWidget* widget = findWidget(step.target);
         if (const QString why = usable(widget, step.target); !why.isEmpty())
             return why;
-        QPoint pos;
-        QWidget* target = deepestAt(widget, &pos);
-        QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, pos);
+        if (!doubleClick(widget, widget->rect().center()))
+            return QStringLiteral("widget %1 has no window").arg(quoted(step.target));
         return {};
     }
     case StepKind::Menu: {
@@ -513,8 +585,12 @@ QString ScriptDriver::act(const Step& step)
         button->click();
         return {};
     }
+    case StepKind::Hover:
+        return hover(step);
     case StepKind::Expect: {
         const QJsonObject& e = step.expect;
+        if (!e.contains(QLatin1String("widget")) && !e.contains(QLatin1String("cell")))
+            return expectApplication(e);
         if (e.contains(QLatin1String("cell"))) {
             const QJsonObject cell = e.value(QLatin1String("cell")).toObject();
             const QString grid = cell.value(QLatin1String("grid")).toString();
@@ -613,6 +689,138 @@ QString ScriptDriver::act(const Step& step)
     case StepKind::Wait:
     case StepKind::Returned:
         break;
+    }
+    return {};
+}
+
+bool ScriptDriver::pointerCanAct(const Step& step)
+{
+    if (step.kind != StepKind::Hover && step.kind != StepKind::DoubleClick)
+        return true;
+    // No such widget, or one not shown: the step itself says so.
+    QWidget* widget = findWidget(step.target);
+    QWindow* window = widget && widget->isVisible() ? widget->window()->windowHandle() : nullptr;
+    if (!window)
+        return true;
+    // The first steps may run before the window system has put the window on screen.
+    if (!window->isExposed())
+        return m_waitingSince.hasExpired(kShowTimeoutMs);
+    // Tool tips wake only over the active window, and the window system's activation arriving after the move would
+    // put a waking tool tip back to sleep: activate first and let the window system catch up.
+    if (step.kind != StepKind::Hover || isBlockedByModal(widget) || QGuiApplication::focusWindow() == window)
+        return true;
+    makeActive(widget);
+    return m_waitingSince.hasExpired(kActivationTimeoutMs);
+}
+
+QString ScriptDriver::hover(const Step& step)
+{
+    QWidget* widget = nullptr;
+    QPoint pos;
+    if (!step.field.isEmpty()) {
+        QTableView* view = nullptr;
+        QModelIndex index;
+        if (const QString why = findCell(step.target, step.item, step.field, &view, &index); !why.isEmpty())
+            return why;
+        if (const QString why = shown(view, step.target); !why.isEmpty())
+            return why;
+        // A user scrolls a cell into view before pointing at it.
+        view->scrollTo(index);
+        widget = view->viewport();
+        const QRect cell = view->visualRect(index).intersected(widget->rect());
+        if (cell.isEmpty())
+            return QStringLiteral("grid %1 does not show row %2 of %3").arg(quoted(step.target)).arg(step.item).arg(quoted(step.field));
+        pos = cell.center();
+    } else {
+        widget = findWidget(step.target);
+        if (const QString why = shown(widget, step.target); !why.isEmpty())
+            return why;
+        pos = step.at.value_or(widget->rect().center());
+        if (!widget->rect().contains(pos))
+            return QStringLiteral("[%1,%2] lies outside widget %3 of %4x%5 pixels")
+                .arg(pos.x())
+                .arg(pos.y())
+                .arg(quoted(step.target))
+                .arg(widget->width())
+                .arg(widget->height());
+    }
+    // The toolkit shows tool tips only over the active window.
+    makeActive(widget);
+    m_hovered = widget;
+    m_pointerMoved = false;
+    m_tipEventSeen = false;
+    m_tipWasVisible = QToolTip::isVisible();
+    if (!movePointer(widget, pos))
+        return QStringLiteral("widget %1 has no window").arg(quoted(step.target));
+    // No move arrives when the pointer rests there already or a modal window blocks this one: nothing wakes.
+    if (!m_pointerMoved)
+        return {};
+    const int wakeDelay = widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
+    m_until = [this] { return hoverSettled(); };
+    m_untilDeadline = QDeadlineTimer(wakeDelay + kTipEventGraceMs);
+    return {};
+}
+
+bool ScriptDriver::hoverSettled() const
+{
+    if (!m_tipEventSeen)
+        return false;
+    // A tip that was up before may be the one the pointer has just left: it goes a moment later.
+    if (!m_tipWasVisible || !QToolTip::isVisible())
+        return true;
+    return m_sinceTipEvent.hasExpired(kTipHideMs);
+}
+
+bool ScriptDriver::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        m_pointerMoved = true;
+        break;
+    case QEvent::ToolTip: {
+        // Sent to the widget under the resting pointer, then up its parents until one takes it.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!m_tipEventSeen && widget && m_hovered
+            && (widget == m_hovered || widget->isAncestorOf(m_hovered) || m_hovered->isAncestorOf(widget))) {
+            m_tipEventSeen = true;
+            m_sinceTipEvent.start();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString ScriptDriver::expectApplication(const QJsonObject& expect)
+{
+    for (auto it = expect.begin(); it != expect.end(); ++it) {
+        const QString& check = it.key();
+        QJsonValue actual;
+        QString difference;
+        if (check == QLatin1String("tooltip")) {
+            actual = QToolTip::isVisible() ? QToolTip::text() : QString();
+            difference = QStringLiteral("the tool tip shows another text");
+        } else if (check == QLatin1String("clipboard")) {
+            actual = QGuiApplication::clipboard()->text();
+            difference = QStringLiteral("the clipboard holds another text");
+        } else if (check == QLatin1String("clipboard_link")) {
+            bool terminated = true;
+            actual = clipboardLink(&terminated);
+            if (!terminated) {
+                m_fields.append({QStringLiteral("actual"), actual});
+                return QStringLiteral("the clipboard's link lacks the NUL after its last part");
+            }
+            difference = actual.isNull() ? QStringLiteral("the clipboard holds no link")
+                                         : QStringLiteral("the clipboard holds another link");
+        } else {
+            continue;
+        }
+        if (actual != it.value()) {
+            m_fields.append({QStringLiteral("actual"), actual});
+            return difference;
+        }
     }
     return {};
 }

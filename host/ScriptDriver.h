@@ -3,12 +3,16 @@
 
 #include "Script.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 
 #include <cstdio>
+#include <functional>
 
 namespace host {
 
@@ -31,6 +35,10 @@ public:
     bool isDone() const { return m_phase == Phase::Done; }
     bool hasPassed() const { return !m_failed; }
 
+protected:
+    // Sees the pointer's moves and the tool-tip events on their way, for the hover step.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Phase { Idle, Acting, Settling, Waiting, AwaitReturn, Finishing, Done };
     using Fields = QList<QPair<QString, QJsonValue>>;
@@ -43,6 +51,10 @@ private:
     void finishTick();
 
     QString act(const Step& step);
+    bool pointerCanAct(const Step& step);
+    QString hover(const Step& step);
+    bool hoverSettled() const;
+    QString expectApplication(const QJsonObject& expect);
     QString checkReturned(const Step& step);
     QString unexpectedBox();
     void report(int stepNumber, bool ok, const QString& error);
@@ -61,6 +73,19 @@ private:
     bool m_noMoreCalls = false;
     bool m_unseenReturn = false;  // a ShowForm return that no "returned" step has checked yet
     int m_lastReturn = 0;
+    // A step may wait before it acts (a pointer step for its window): which step, and since when.
+    int m_waitingIndex = -1;
+    QElapsedTimer m_waitingSince;
+    // A settling step first waits until this holds (or the deadline passes), polled from the event loop.
+    std::function<bool()> m_until;
+    QDeadlineTimer m_untilDeadline;
+    // The hover step: the widget under the pointer, what the event filter saw since the move, and whether a tool
+    // tip was up before it (that tip may be on its way out).
+    QPointer<QWidget> m_hovered;
+    bool m_pointerMoved = false;
+    bool m_tipEventSeen = false;
+    bool m_tipWasVisible = false;
+    QElapsedTimer m_sinceTipEvent;
 };
 
 } // namespace host

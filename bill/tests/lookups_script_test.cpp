@@ -262,6 +262,26 @@ TEST_F(LookupScript, ProductsChosenBecomeLinesInTheOrderChosen)
     }
 }
 
+// Each double click on a product row takes it, as each of a user's double clicks does: twice on the same row, two lines.
+TEST_F(LookupScript, EveryDoubleClickOnAProductRowTakesIt)
+{
+    QStringList steps = kNewBillFor001;
+    steps << step(R"({"menu":"MenuItem1"})")
+          << step(R"({"click":"SpeedButton2"})")
+          << step(R"({"dblclick":"DBGrid1"})")
+          << step(R"({"expect":{"widget":"Label2","text":"1"}})")
+          << step(R"({"dblclick":"DBGrid1"})")
+          << step(R"({"expect":{"widget":"Label2","text":"2"}})")
+          << step(R"({"key":"F3"})")
+          << step(R"({"dump":"CDS_SaleSub"})");
+    const hosttest::HostRun r = runWindow(folder(), steps);
+    ASSERT_EQ(r.exitCode, 0) << outputOf(r);
+    const QJsonArray rows = rowsOf(dumpsOf(r, "CDS_SaleSub").value(0));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(text(rows.at(0), "PROD_ID").isEmpty());
+    EXPECT_EQ(text(rows.at(1), "PROD_ID"), text(rows.at(0), "PROD_ID"));
+}
+
 // Tolmex.dat with sales barcodes as the product code of a line, put back as it was afterwards.
 class SalesBarcodeCodes {
 public:

@@ -162,6 +162,57 @@ const ScriptCase kPassing[] = {
      {QStringLiteral("--calls"), QStringLiteral("2")}, 0,
      {R"({"ok":true})", R"({"step":2,"ok":true,"returned":0})", R"({"ok":true})", R"({"ok":true})",
       R"({"step":5,"ok":true,"returned":-1})"}},
+    // The pointer's enter, move and leave reach the widget under it, and the tool tip the toolkit wakes when the
+    // pointer rests is the one read: per widget, per point of a widget, per grid cell, and none where none is set.
+    {"HoverWakesToolTips",
+     {R"({"hover":"pnlTrack","at":[10,10]})",
+      R"({"expect":{"widget":"lblPointer","text":"enter move"}})",
+      R"({"expect":{"tooltip":"左半"}})",
+      R"({"hover":"pnlTrack","at":[150,10]})",
+      R"({"expect":{"tooltip":"右半"}})",
+      R"({"hover":"btnSave"})",
+      R"({"expect":{"widget":"lblPointer","text":"left"}})",
+      R"({"expect":{"tooltip":"存檔F8"}})",
+      R"({"hover":"edtName"})",
+      R"({"expect":{"tooltip":""}})",
+      R"({"hover":{"grid":"grdLines","row":0,"field":"PROD_ID"}})",
+      R"({"expect":{"tooltip":"商品 A0001"}})",
+      R"({"hover":{"grid":"grdLines","row":0,"field":"商品代號"}})",
+      R"({"expect":{"tooltip":"商品 A0001"}})",
+      R"({"hover":{"grid":"grdLines","row":1,"field":"PROD_ID"}})",
+      R"({"expect":{"tooltip":""}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})"}},
+    {"ClipboardTextAndLink",
+     {R"({"expect":{"clipboard":""}})",
+      R"({"click":"btnCopy"})",
+      R"({"expect":{"clipboard":"C001","clipboard_link":["orvane-host","DdeServerSale","DdeServerSaleItem1"]}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})"}},
+    // Each dblclick step is a user's double click: two on the same row take it twice.
+    {"RepeatedDoubleClicksActEachTime",
+     {R"({"cell":{"grid":"grdPick","row":1,"field":"代號"}})",
+      R"({"dblclick":"grdPick"})",
+      R"({"expect":{"widget":"lblPicked","text":"picked 1"}})",
+      R"({"dblclick":"grdPick"})",
+      R"({"expect":{"widget":"lblPicked","text":"picked 2"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})"}},
+    // A double click whose handler runs a modal window: the steps go on inside it, and once it is closed no button
+    // is left held (a tool tip wakes only with every button up).
+    {"DoubleClickOpeningAModalWindow",
+     {R"({"dblclick":"edtName"})",
+      R"({"expect":{"widget":"edtSearch","visible":true}})",
+      R"({"type":"甲"})",
+      R"({"click":"BTCMDOK"})",
+      R"({"expect":{"widget":"lblStatus","text":"search 甲"}})",
+      R"({"hover":"btnSave"})",
+      R"({"expect":{"tooltip":"存檔F8"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
+      R"({"ok":true})"}},
     {"WindowsLeftOpenAreClosedAtTheEnd",
      {R"({"click":"btnSearch"})", R"({"wait_ms":10})"},
      {}, 0,
@@ -231,6 +282,27 @@ const ScriptCase kFailing[] = {
      {R"({"dump":"edtCode"})"},
      {}, 1,
      {R"({"step":1,"ok":false})"}},
+    {"HoverOutsideTheWidget",
+     {R"({"hover":"pnlTrack","at":[200,10]})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"[200,10] lies outside widget \"pnlTrack\" of 200x40 pixels"})"}},
+    {"ToolTipDiffers",
+     {R"({"hover":"btnSave"})", R"({"expect":{"tooltip":"存檔"}})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"error":"the tool tip shows another text","actual":"存檔F8"})"}},
+    {"ClipboardWithoutLink",
+     {R"({"expect":{"clipboard_link":["orvane-host","DdeServerSale","DdeServerSaleItem1"]}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"the clipboard holds no link","actual":null})"}},
+    {"ClipboardLinkWithoutItsLastNul",
+     {R"({"click":"btnCopyCut"})", R"({"expect":{"clipboard_link":["orvane-host","DdeServerSale","DdeServerSaleItem1"]}})"},
+     {}, 1,
+     {R"({"ok":true})", R"({"step":2,"ok":false,"actual":["orvane-host","DdeServerSale","DdeServerSaleItem1"]})"}},
+    // A screenshot leaves the box open: the box is unexpected unless a message step answers it after the screenshots.
+    {"ScreenshotDoesNotAnswerTheBox",
+     {R"({"click":"btnAsk"})", R"({"screenshot":"box.png"})", R"({"expect":{"widget":"lblStatus","text":"no"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"unexpected message box","message":"確定刪除?"})"}},
     {"ReturnedValueDiffers",
      {R"({"click":"btnOk"})", R"({"returned":0})"},
      {}, 1,
@@ -262,6 +334,17 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         {R"({"write_file":{"path":"Power.dat"}})", "write_file"},
         {R"({"write_file":{"path":"Power.dat","text":"","mode":"append"}})", "mode"},
         {R"({"screenshot":"shot.jpg"})", ".png"},
+        {R"({"hover":""})", "hover"},
+        {R"({"hover":{"grid":"grdLines","row":0}})", "hover"},
+        {R"({"hover":"pnlTrack","at":[1]})", "at"},
+        {R"({"hover":"pnlTrack","at":[-1,2]})", "at"},
+        {R"({"hover":{"grid":"grdLines","row":0,"field":"PROD_ID"},"at":[1,1]})", "at"},
+        {R"({"hover":"pnlTrack","under":true})", "under"},
+        {R"({"expect":{"tooltip":1}})", "tooltip"},
+        {R"({"expect":{"clipboard_link":"orvane-host"}})", "clipboard_link"},
+        {R"({"expect":{"clipboard_link":["orvane-host",1]}})", "clipboard_link"},
+        {R"({"expect":{"widget":"edtCode","tooltip":""}})", "without"},
+        {R"({"expect":{"clipboard":"","colour":"red"}})", "colour"},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
@@ -308,6 +391,27 @@ TEST_F(Driver, ScreenshotWritesTheActiveWindow)
     QImage image(path);
     EXPECT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 100);
+}
+
+// A screenshot while a message box is up captures the box, not the window behind it, and leaves it for the step
+// that answers it.
+TEST_F(Driver, ScreenshotCapturesAnOpenMessageBox)
+{
+    QTemporaryDir out;
+    const QString window = out.filePath(QStringLiteral("window.png"));
+    const QString box = out.filePath(QStringLiteral("box.png"));
+    const HostRun run = hosttest::runHost(folder(), {QStringLiteral(R"({"screenshot":"%1"})").arg(window),
+                                                     QStringLiteral(R"({"click":"btnAsk"})"),
+                                                     QStringLiteral(R"({"screenshot":"%1"})").arg(box),
+                                                     QStringLiteral(R"({"message":"確定刪除?","answer":"no"})"),
+                                                     QStringLiteral(R"({"expect":{"widget":"lblStatus","text":"no"}})")});
+    EXPECT_EQ(run.exitCode, 0) << hosttest::outputOf(run);
+    EXPECT_EQ(run.steps.size(), 5) << hosttest::outputOf(run);
+    const QImage windowImage(window);
+    const QImage boxImage(box);
+    ASSERT_FALSE(windowImage.isNull());
+    ASSERT_FALSE(boxImage.isNull());
+    EXPECT_LT(boxImage.width() * boxImage.height(), windowImage.width() * windowImage.height());
 }
 
 // Without a module, or with one lacking ShowForm, the host says so on stderr and fails; stdout stays clean.

@@ -4,6 +4,8 @@
 #include "FakeDataset.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -11,12 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace fake {
@@ -38,6 +44,55 @@ QMessageBox* box(QMessageBox::Icon icon, const QString& text, QMessageBox::Stand
     return b;
 }
 
+// A strip that tells on a label what the pointer did to it, with a tool tip of its own for each half.
+class TrackStrip : public QWidget {
+public:
+    TrackStrip(QLabel* log, QWidget* parent) : QWidget(parent), m_log(log)
+    {
+        setObjectName(QStringLiteral("pnlTrack"));
+        setMouseTracking(true);
+        setFixedSize(200, 40);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter:
+            m_log->setText(QStringLiteral("enter"));
+            break;
+        case QEvent::MouseMove:
+            if (m_log->text() == QLatin1String("enter"))
+                m_log->setText(QStringLiteral("enter move"));
+            break;
+        case QEvent::Leave:
+            m_log->setText(QStringLiteral("left"));
+            break;
+        case QEvent::ToolTip: {
+            auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), help->pos().x() < width() / 2 ? QStringLiteral("左半") : QStringLiteral("右半"),
+                               this, QRect(help->pos().x() < width() / 2 ? 0 : width() / 2, 0, width() / 2, height()));
+            return true;
+        }
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    QLabel* m_log;
+};
+
+// Puts text and a link on the clipboard in one go, the link's parts each followed by a NUL unless cut short.
+void copyWithLink(const QString& text, QByteArray link)
+{
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    mime->setData(QStringLiteral("Link"), link);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
 } // namespace
 
 FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
@@ -49,12 +104,13 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     m_code = named(new QLineEdit(this), "edtCode");
     layout->addWidget(m_code);
     connect(m_code, &QLineEdit::returnPressed, this, &FakeWindow::edtCodeReturnPressed);
-    auto* name = named(new QLineEdit(this), "edtName");
-    layout->addWidget(name);
+    m_name = named(new QLineEdit(this), "edtName");
+    layout->addWidget(m_name);
     m_status = named(new QLabel(this), "lblStatus");
     layout->addWidget(m_status);
 
     auto* save = named(new QPushButton(QStringLiteral("存檔"), this), "btnSave");
+    save->setToolTip(QStringLiteral("存檔F8"));
     auto* toggle = named(new QPushButton(QStringLiteral("切換"), this), "btnToggle");
     connect(toggle, &QPushButton::clicked, save, [save] { save->setEnabled(!save->isEnabled()); });
     connect(save, &QPushButton::clicked, this, [this] { m_status->setText(QStringLiteral("saved")); });
@@ -71,8 +127,16 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     connect(search, &QPushButton::clicked, this, &FakeWindow::btnSearchClick);
     auto* ok = named(new QPushButton(QStringLiteral("確定"), this), "btnOk");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* copyButton = named(new QPushButton(QStringLiteral("複製"), this), "btnCopy");
+    connect(copyButton, &QPushButton::clicked, this, [] {
+        copyWithLink(QStringLiteral("C001"), QByteArray("orvane-host\0DdeServerSale\0DdeServerSaleItem1\0", 45));
+    });
+    auto* copyCut = named(new QPushButton(QStringLiteral("截斷"), this), "btnCopyCut");
+    connect(copyCut, &QPushButton::clicked, this, [] {
+        copyWithLink(QStringLiteral("C001"), QByteArray("orvane-host\0DdeServerSale\0DdeServerSaleItem1", 44));
+    });
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {save, toggle, ask, later, search, ok}) {
+    for (QPushButton* b : {save, toggle, ask, later, search, ok, copyButton, copyCut}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -98,6 +162,7 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     m_lines = new QStandardItemModel(2, 2, this);
     m_lines->setHorizontalHeaderLabels({QStringLiteral("商品代號"), QStringLiteral("數量")});
     m_lines->setItem(0, 0, new QStandardItem(QStringLiteral("A0001")));
+    m_lines->item(0, 0)->setToolTip(QStringLiteral("商品 A0001"));
     m_lines->setItem(0, 1, new QStandardItem(QStringLiteral("1")));
     m_lines->setItem(1, 0, new QStandardItem(QString()));
     m_lines->setItem(1, 1, new QStandardItem(QStringLiteral("0")));
@@ -107,6 +172,28 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     grid->setProperty("fieldNames", QStringList{QStringLiteral("PROD_ID"), QStringLiteral("V_QTY")});
     layout->addWidget(grid);
     new FakeDataset(m_lines, this);
+
+    // A read-only list whose double click takes the row, as the search dialogs' grids do.
+    // Rows enough to fill it, so that its centre is on a row.
+    auto* picks = new QStandardItemModel(40, 1, this);
+    for (int row = 0; row < picks->rowCount(); ++row)
+        picks->setItem(row, 0, new QStandardItem(QStringLiteral("P%1").arg(row + 1)));
+    picks->setHorizontalHeaderLabels({QStringLiteral("代號")});
+    auto* pickGrid = named(new QTableView(this), "grdPick");
+    pickGrid->setModel(picks);
+    pickGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pickGrid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(pickGrid);
+    auto* picked = named(new QLabel(this), "lblPicked");
+    layout->addWidget(picked);
+    connect(pickGrid, &QAbstractItemView::doubleClicked, this, [this, picked] {
+        ++m_picks;
+        picked->setText(QStringLiteral("picked %1").arg(m_picks));
+    });
+
+    auto* pointerLog = named(new QLabel(this), "lblPointer");
+    layout->addWidget(new TrackStrip(pointerLog, this));
+    layout->addWidget(pointerLog);
 
     // F5 acts from anywhere in the window, like the command bar's function keys.
     auto* insert = named(new QAction(QStringLiteral("新增"), this), "actInsert");
@@ -130,6 +217,7 @@ FakeWindow::FakeWindow(QWidget* parent) : QDialog(parent)
     });
 
     m_code->installEventFilter(this);
+    m_name->installEventFilter(this);
     m_code->setFocus();
 }
 
@@ -137,6 +225,11 @@ bool FakeWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_code && event->type() == QEvent::MouseButtonDblClick)
         m_status->setText(QStringLiteral("double click"));
+    // A double click that opens a modal window from its handler, as a look-up box's does.
+    if (watched == m_name && event->type() == QEvent::MouseButtonDblClick) {
+        btnSearchClick();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

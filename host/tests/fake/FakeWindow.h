@@ -23,8 +23,10 @@ private:
     void btnSearchClick();
 
     QLineEdit* m_code = nullptr;
+    QLineEdit* m_name = nullptr;
     QLabel* m_status = nullptr;
     QStandardItemModel* m_lines = nullptr;
+    int m_picks = 0;
 };
 
 } // namespace fake
