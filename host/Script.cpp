@@ -26,6 +26,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
     {"Left", Qt::Key_Left, 0},     {"Right", Qt::Key_Right, 0},   {"Up", Qt::Key_Up, 0},
     {"Down", Qt::Key_Down, 0},     {"Delete", Qt::Key_Delete, 0}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+    {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
 };
 
 // Keys a step object may carry beside its kind, so that a misspelt option is not silently ignored.

@@ -209,9 +209,9 @@ void DbGrid::rebuildModel()
 
 int DbGrid::columnOfField(const QString& fieldName) const
 {
-    const QStringList names = columns();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(fieldName, Qt::CaseInsensitive) == 0)
+    const int count = m_model ? m_model->columnCount() : int(m_columns.size());
+    for (int i = 0; i < count; ++i) {
+        if (fieldNameOfColumn(i).compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -219,7 +219,11 @@ int DbGrid::columnOfField(const QString& fieldName) const
 
 QString DbGrid::fieldNameOfColumn(int column) const
 {
-    return columns().value(column);
+    if (!m_columns.isEmpty() || !m_model)
+        return columns().value(column);
+    // Showing every field: the column's field is the model's.
+    const data::Field* f = fieldOfColumn(column);
+    return f ? f->name() : QString();
 }
 
 QString DbGrid::selectedFieldName() const
@@ -341,6 +345,21 @@ QStringList DbGrid::rightAlignedColumns() const
         if (isRightAligned(columnOfField(field)))
             right << field;
     return right;
+}
+
+QStringList DbGrid::clippedColumns() const
+{
+    QStringList clipped;
+    const int row = currentIndex().row();
+    if (!m_model || row < 0)
+        return clipped;
+    for (const QString& field : shownColumns()) {
+        const int column = columnOfField(field);
+        const QString shown = m_model->index(row, column).data(Qt::DisplayRole).toString();
+        if (columnWidthFor(field, shown) > columnWidth(column))
+            clipped << field;
+    }
+    return clipped;
 }
 
 int DbGrid::visibleRows() const

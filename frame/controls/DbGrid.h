@@ -38,8 +38,10 @@ class FieldLink;
 class DbGrid : public QTableView, public BoundControl {
     Q_OBJECT
     // What the user sees, for the scripted driver's checks: the shown fields in screen order, each column's
-    // width ("FIELD=width"), the right-aligned fields, and how many rows fit whole in the view.
+    // width ("FIELD=width"), the right-aligned fields, the fields whose value on the current row does not fit its
+    // cell (beside the cell's button), and how many rows fit whole in the view.
     Q_PROPERTY(QStringList shownColumns READ shownColumns)
+    Q_PROPERTY(QStringList clippedColumns READ clippedColumns)
     Q_PROPERTY(QStringList columnWidths READ columnWidthList)
     Q_PROPERTY(QStringList rightAlignedColumns READ rightAlignedColumns)
     Q_PROPERTY(int visibleRows READ visibleRows)
@@ -73,6 +75,7 @@ public:
     QStringList shownColumns() const;
     QStringList columnWidthList() const;
     QStringList rightAlignedColumns() const;
+    QStringList clippedColumns() const;
     int visibleRows() const;
     // Column widths by field name; fields the grid does not show are ignored.
     QHash<QString, int> columnWidths() const;
