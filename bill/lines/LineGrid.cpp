@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -169,13 +168,8 @@ void LineGrid::N3Click()
 
 void LineGrid::returnToCode()
 {
-    // Queued: the Enter that stored the code moves the cursor on after the store, and this must come after it.
-    QTimer::singleShot(0, &m_grid, [grid = &m_grid] {
-        const int column = grid->columnOfField(QStringLiteral("TEMPPRODID"));
-        const int row = std::max(grid->currentIndex().row(), 0);
-        if (column >= 0 && grid->model() && row < grid->model()->rowCount())
-            grid->setCurrentIndex(grid->model()->index(row, column));
-    });
+    // After the store that found the code unknown, and instead of the move of the Enter that stored it.
+    m_grid.returnCursorTo(QStringLiteral("TEMPPRODID"));
 }
 
 LineGrid* setupLineGrid(frame::DbGrid& grid, BillContext& context)

@@ -97,8 +97,9 @@ void DbComboBox::refreshDisplay()
     const int index = indexOfValue(value);
     setCurrentIndex(index);
     if (isEditable()) {
+        const bool changed = currentText() != value;
         setEditText(value);
-        if (!hasFocus() && lineEdit())
+        if (changed && !hasFocus() && lineEdit())
             lineEdit()->setCursorPosition(0);
     }
     m_showing = false;

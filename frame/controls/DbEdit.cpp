@@ -138,11 +138,12 @@ void DbEdit::refreshDisplay()
     m_dirty = false;
     data::Field* f = m_link->field();
     const QString shown = !f ? QString() : hasFocus() ? f->editText() : f->displayText();
-    if (shown != text())
+    if (shown != text()) {
         setText(shown);
-    // Setting a text scrolls to its end; a box read at a glance must show where its value starts.
-    if (!hasFocus())
-        setCursorPosition(0);
+        // Setting a text scrolls to its end; a box read at a glance must show where its value starts.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     // The field size is known only once the dataset is open.
     if (m_maxBytes == 0)
         updateValidator();

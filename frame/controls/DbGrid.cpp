@@ -70,6 +70,10 @@ public:
         auto* edit = static_cast<QLineEdit*>(editor);
         if (!edit->isModified())
             return;
+        // A refused text is tried again when the clerk moves on in the window, not when the window itself goes
+        // away or gives way to another (closing, a dialog): no one would see the refusal again.
+        if (editor == m_grid->m_refusedEditor && (!m_grid->isVisible() || !editor->isActiveWindow()))
+            return;
         edit->setModified(false);
         m_grid->assignCell(index, edit->text(), editor);
     }
@@ -505,6 +509,8 @@ bool DbGrid::assignCell(const QModelIndex& index, const QString& text, QWidget* 
     m_refusedEditor = keepText ? editor : nullptr;
     if (std::exchange(m_moveAfterStore, false) && m_lastStored)
         QTimer::singleShot(0, this, &DbGrid::enterMove);
+    else if (!m_cursorTo.isEmpty())
+        QTimer::singleShot(0, this, &DbGrid::applyCursorTo);
     if (!m_pendingCloses.isEmpty())
         QTimer::singleShot(0, this, [this] {
             const auto closes = std::exchange(m_pendingCloses, {});
@@ -523,17 +529,23 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     }
     if (keepRefusedEditor(editor, hint))
         return;
+    // The view gives the focus back only when the editor has it now; an editor closed while a message box stood
+    // over the window was still the window's focus, and the keys typed next belong to the grid.
+    const bool windowFocus = editor && window()->focusWidget() == editor;
     QTableView::closeEditor(editor, hint);
+    if (windowFocus && window()->focusWidget() != this && focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool DbGrid::keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (!editor || editor != m_refusedEditor)
         return false;
-    m_refusedEditor = nullptr;
-    // Esc gives up the typed text.
-    if (hint == QAbstractItemDelegate::RevertModelCache)
+    // Esc gives up the typed text; a grid going away lets it go.
+    if (hint == QAbstractItemDelegate::RevertModelCache || !isVisible()) {
+        m_refusedEditor = nullptr;
         return false;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         edit->setModified(true);   // not stored: the next Enter or move stores it again
         edit->selectAll();
@@ -610,11 +622,31 @@ void DbGrid::moveToCell(int row, int column)
     setCurrentIndex(m_model->index(row, column));
 }
 
+void DbGrid::returnCursorTo(const QString& fieldName)
+{
+    m_cursorTo = fieldName;
+    if (!m_storing)
+        QTimer::singleShot(0, this, &DbGrid::applyCursorTo);
+}
+
+void DbGrid::applyCursorTo()
+{
+    const QString field = std::exchange(m_cursorTo, {});
+    const int column = columnOfField(field);
+    if (field.isEmpty() || column < 0 || !m_model)
+        return;
+    moveToCell(qMax(currentIndex().row(), 0), column);
+}
+
 void DbGrid::enterMove()
 {
     // The store behind this Enter is still running (its message box is up): move once it is known to have passed.
     if (m_storing) {
         m_moveAfterStore = true;
+        return;
+    }
+    if (!m_cursorTo.isEmpty()) {
+        applyCursorTo();
         return;
     }
     // A refused cell keeps its editor open: the clerk corrects it first.

@@ -99,6 +99,9 @@ public:
     }
     // Clicks the button of the current cell, if its column has one.
     bool clickEditButton();
+    // Puts the cell cursor on the field's column of the current row once the cell being stored is done, instead
+    // of the move that the Enter storing it would make (a rule sending the clerk back to a cell).
+    void returnCursorTo(const QString& fieldName);
 
 signals:
     // The user dragged a column's width.
@@ -131,6 +134,7 @@ private:
     QWidget* openEditor() const;
     bool isRightAligned(int column) const;
     void enterMove();
+    void applyCursorTo();
     int nextTypingColumn(int column) const;
     void moveToCell(int row, int column);
     bool keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
@@ -150,6 +154,7 @@ private:
     QPointer<QWidget> m_refusedEditor;
     // An Enter arrived while its cell was still being stored: the move waits for the store's outcome.
     bool m_moveAfterStore = false;
+    QString m_cursorTo;   // where returnCursorTo sends the cursor once the store is over
     bool m_sizing = false;
     bool m_inserting = false;
     int m_lastColumn = -1;
