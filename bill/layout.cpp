@@ -354,8 +354,8 @@ void TFormOrvane::showEvent(QShowEvent* event)
 {
     if (!m_fitted) {
         m_fitted = true;
-        fitToScreen();
         bsSkinDBGrid1->restoreColumnWidths(search::searchIniPath(hostFolder()), gridWidthsSection());
+        fitToScreen();
     }
     frame::TFormBaseData::showEvent(event);
 }
@@ -388,7 +388,7 @@ void TFormOrvane::fitToScreen()
     const int rowHeight = bsSkinDBGrid1->verticalHeader()->defaultSectionSize();
     const int wantedRows = kWantedLines * rowHeight - bsSkinDBGrid1->viewport()->height();
     int columnsWidth = 0;
-    for (int c = 0; c < bsSkinDBGrid1->model()->columnCount(); ++c)
+    for (int c = 0; bsSkinDBGrid1->model() && c < bsSkinDBGrid1->model()->columnCount(); ++c)
         columnsWidth += bsSkinDBGrid1->columnWidth(c);
     const int wantedColumns = columnsWidth - bsSkinDBGrid1->viewport()->width();
     const QSize wanted(std::min(width() + std::max(wantedColumns, 0), room.width() - frame.width()),

@@ -239,21 +239,31 @@ TEST_F(EntryScript, LookupListsHaveTitlesAndMarkStoppedCustomers)
     expectPassed(r);
 }
 
-// The product dialog shows code, name, specification, unit and price first.
+// The product dialog shows code, name, specification, unit and price first, and its numbers right-aligned.
 TEST_F(EntryScript, ProductDialogShowsNameAndPriceFirst)
 {
-    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
-    steps << kTabsToGrid;
-    steps << QStringLiteral(R"({"key":"F4"})") << QStringLiteral(R"({"menu":"MenuItem1"})")
-          << QStringLiteral(R"({"expect":{"widget":"DBGrid1","property":{"shownColumns":"probe"}}})");
-    const hosttest::HostRun r = run(steps);
-    // The probe fails on purpose and reports the columns in screen order.
-    const QJsonArray shown = stepReport(r, 1 + int(steps.size())).value(QStringLiteral("actual")).toArray();
-    ASSERT_GE(shown.size(), 6) << output(r).toStdString();
-    const QStringList first{QStringLiteral("PROD_ID"), QStringLiteral("PROD_NAME"), QStringLiteral("PROD_SCALE"),
-                            QStringLiteral("UNITNAME"), QStringLiteral("SALE_PRICE")};
-    for (int i = 0; i < first.size(); ++i)
-        EXPECT_EQ(shown.at(i).toString(), first.at(i)) << i;
+    // Each probe fails on purpose and reports the grid's property.
+    const auto probe = [](const char* property) {
+        QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
+        steps << kTabsToGrid;
+        steps << QStringLiteral(R"({"key":"F4"})") << QStringLiteral(R"({"menu":"MenuItem1"})")
+              << QStringLiteral(R"({"expect":{"widget":"DBGrid1","property":{"%1":"probe"}}})").arg(QLatin1String(property));
+        const hosttest::HostRun r = run(steps);
+        QStringList values;
+        for (const QJsonValue& v : stepReport(r, 1 + int(steps.size())).value(QStringLiteral("actual")).toArray())
+            values << v.toString();
+        EXPECT_FALSE(values.isEmpty()) << output(r).toStdString();
+        return values;
+    };
+    const QStringList shown = probe("shownColumns");
+    EXPECT_EQ(shown.mid(0, 5), (QStringList{QStringLiteral("PROD_ID"), QStringLiteral("PROD_NAME"),
+                                            QStringLiteral("PROD_SCALE"), QStringLiteral("UNITNAME"),
+                                            QStringLiteral("SALE_PRICE")}));
+    const QStringList right = probe("rightAlignedColumns");
+    EXPECT_TRUE(right.contains(QStringLiteral("SALE_PRICE"))) << right.join(u' ').toStdString();
+    EXPECT_TRUE(right.contains(QStringLiteral("PACK1_QTY"))) << right.join(u' ').toStdString();
+    EXPECT_FALSE(right.contains(QStringLiteral("PROD_NAME")));
+    EXPECT_FALSE(right.contains(QStringLiteral("PROD_ID")));
 }
 
 // Every question deletes: its buttons speak Chinese, No is the default, and Enter keeps the line and the bill.

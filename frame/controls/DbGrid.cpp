@@ -132,10 +132,6 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     setProperty("fieldNames", QStringList());
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (!m_sizing)
-            emit columnResized(fieldNameOfColumn(column), width);
-    });
 }
 
 DbGrid::~DbGrid() = default;
@@ -382,7 +378,6 @@ QHash<QString, int> DbGrid::columnWidths() const
 
 void DbGrid::setColumnWidths(const QHash<QString, int>& widths)
 {
-    const QScopedValueRollback sizing(m_sizing, true);
     for (auto it = widths.begin(); it != widths.end(); ++it) {
         const int column = columnOfField(it.key());
         if (column >= 0 && it.value() > 0)

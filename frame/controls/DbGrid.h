@@ -103,11 +103,6 @@ public:
     // of the move that the Enter storing it would make (a rule sending the clerk back to a cell).
     void returnCursorTo(const QString& fieldName);
 
-signals:
-    // The user dragged a column's width.
-    void columnResized(const QString& fieldName, int width);
-
-public:
 
     bool commit() override;
 
@@ -155,7 +150,6 @@ private:
     // An Enter arrived while its cell was still being stored: the move waits for the store's outcome.
     bool m_moveAfterStore = false;
     QString m_cursorTo;   // where returnCursorTo sends the cursor once the store is over
-    bool m_sizing = false;
     bool m_inserting = false;
     int m_lastColumn = -1;
     bool m_toTypingColumn = false;   // a row has just been inserted: the cursor goes to its first typing column
