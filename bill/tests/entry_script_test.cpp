@@ -62,7 +62,8 @@ protected:
         QFile::remove(QDir(hostFolder()).filePath(QStringLiteral("Search.ini")));
     }
 
-    // Every script starts once the window is up, so that keys reach it, and ends by closing it.
+    // Every script starts once the window is up, so that keys reach it, and ends by closing it. Scripts about other
+// things than the focus after F5 put it on the customer themselves.
     static hosttest::HostRun run(const QStringList& steps)
     {
         QStringList script{QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
@@ -150,7 +151,7 @@ TEST_F(EntryScript, NewAndCopiedBillsStartOnTheCustomer)
 TEST_F(EntryScript, RefusedTextStaysSelectedAndKeysStayWithTheBox)
 {
     QStringList steps{
-        QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"Z999"})"), kEnter,
+        QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"type":"Z999"})"), kEnter,
         QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"type":"7"})"),
         QStringLiteral(R"({"message":"客戶代號輸入錯誤..!","answer":"ok"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
@@ -176,7 +177,7 @@ TEST_F(EntryScript, RefusedTextStaysSelectedAndKeysStayWithTheBox)
 // Each cell button opens by F4 or Alt+Down as a combo box does, and its tool tip says so.
 TEST_F(EntryScript, CellButtonsOpenByKeyNamedInTheirToolTip)
 {
-    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
+    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
     steps << kTabsToGrid;
     steps << QStringLiteral(R"({"type":"A0001"})") << kEnter
           << QStringLiteral(R"({"hover":{"grid":"bsSkinDBGrid1","row":0,"field":"V_UNIT"}})")
@@ -199,7 +200,7 @@ TEST_F(EntryScript, CellButtonsOpenByKeyNamedInTheirToolTip)
 // received amount with its separators and the account date labelled.
 TEST_F(EntryScript, GridAndBoxesShowTheirValues)
 {
-    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C002"})"), kEnter,
+    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"type":"C002"})"), kEnter,
                       QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","text":"信義百貨股份有限公司","property":{"cursorPosition":0}}})"),
                       QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","property":{"cursorPosition":0}}})")};
     steps << kTabsToGrid;
@@ -222,6 +223,7 @@ TEST_F(EntryScript, LookupListsHaveTitlesAndMarkStoppedCustomers)
 {
     const hosttest::HostRun r = run({
         QStringLiteral(R"({"key":"F5"})"),
+        QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
         QStringLiteral(R"({"key":"F4"})"),
         QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1List","visible":true}})"),
         QStringLiteral(R"({"expect":{"cell":{"grid":"wwDBLookupCombo1List","row":3,"field":"客戶編號"},"text":"C004"}})"),
@@ -244,7 +246,7 @@ TEST_F(EntryScript, ProductDialogShowsNameAndPriceFirst)
 {
     // Each probe fails on purpose and reports the grid's property.
     const auto probe = [](const char* property) {
-        QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
+        QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"type":"C001"})"), kEnter};
         steps << kTabsToGrid;
         steps << QStringLiteral(R"({"key":"F4"})") << QStringLiteral(R"({"menu":"MenuItem1"})")
               << QStringLiteral(R"({"expect":{"widget":"DBGrid1","property":{"%1":"probe"}}})").arg(QLatin1String(property));
