@@ -709,14 +709,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
                 return;
             // The key belongs in a cell that takes typing: the position column at the left takes none.
             int column = qMax(0, currentIndex().column());
-            if (!canEditColumn(column)) {
-                for (int c = 0; c < m_model->columnCount(); ++c) {
-                    if (!isColumnHidden(c) && canEditColumn(c)) {
-                        column = c;
-                        break;
-                    }
-                }
-            }
+            if (!canEditColumn(column) && firstTypingColumn() >= 0)
+                column = firstTypingColumn();
             const QModelIndex cell = m_model->index(0, column);
             m_following = true;
             setCurrentIndex(cell);
