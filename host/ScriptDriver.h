@@ -50,11 +50,40 @@ private:
     void startFinishing();
     void finishTick();
 
-    QString act(const Step& step);
-    bool pointerCanAct(const Step& step);
-    QString hover(const Step& step);
-    bool hoverSettled() const;
+    // Each step kind has one handler: an action, after which the step settles and is judged, or a beginning that
+    // runs the step's own phases (waiting, awaiting a return).
+    using Action = QString (ScriptDriver::*)(const Step&);
+    using Beginning = void (ScriptDriver::*)(const Step&);
+    struct Handler {
+        StepKind kind;
+        Action act = nullptr;
+        Beginning begin = nullptr;
+    };
+    static const Handler& handlerFor(StepKind kind);
+
+    QString runKey(const Step& step);
+    QString runType(const Step& step);
+    QString runFocus(const Step& step);
+    QString runClick(const Step& step);
+    QString runDoubleClick(const Step& step);
+    QString runHover(const Step& step);
+    QString runMenu(const Step& step);
+    QString runCell(const Step& step);
+    QString runMessage(const Step& step);
+    QString runExpect(const Step& step);
+    QString runDump(const Step& step);
+    QString runClose(const Step& step);
+    QString runWriteFile(const Step& step);
+    QString runScreenshot(const Step& step);
+    void beginWait(const Step& step);
+    void beginReturned(const Step& step);
+
+    QString expectCell(const QJsonObject& expect);
+    QString expectWidget(const QJsonObject& expect);
     QString expectApplication(const QJsonObject& expect);
+    // A pointer step acts once its window can take the pointer (shown, and for a hover active).
+    bool pointerCanAct(const Step& step);
+    bool hoverSettled() const;
     QString checkReturned(const Step& step);
     QString unexpectedBox();
     void report(int stepNumber, bool ok, const QString& error);

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -105,6 +106,12 @@ QObject* findObject(const QString& name)
 QAction* findAction(const QString& name)
 {
     return findIn<QAction>(name);
+}
+
+QMessageBox* openMessageBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
 }
 
 QString displayText(const QWidget* widget)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAction;
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -22,6 +23,9 @@ void makeActive(QWidget* widget);
 QWidget* findWidget(const QString& name);
 QObject* findObject(const QString& name);
 QAction* findAction(const QString& name);
+
+// The message box open over the windows, if one is.
+QMessageBox* openMessageBox();
 
 // The text a user reads on the widget; a null string when the widget shows no text.
 QString displayText(const QWidget* widget);

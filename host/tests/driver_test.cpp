@@ -83,6 +83,17 @@ const ScriptCase kPassing[] = {
      {R"({"step":1,"ok":true})", R"({"step":2,"ok":true})", R"({"step":3,"ok":true})", R"({"step":4,"ok":true})",
       R"({"step":5,"ok":true})", R"({"step":6,"ok":true})", R"({"step":7,"ok":true})", R"({"step":8,"ok":true})",
       R"({"step":9,"ok":true})", R"({"step":10,"ok":true})", R"({"step":11,"ok":true})"}},
+    // Control characters without a key of their own reach the box as typed text; Backspace and a line feed (Enter)
+    // are pressed as keys.
+    {"ControlCharactersAreTyped",
+     {R"({"type":"A\u0000B\u0001C\u0007D\u007f"})",
+      R"({"expect":{"widget":"edtCode","text":"A\u0000B\u0001C\u0007D\u007f"}})",
+      R"({"key":"\u0001"})",
+      R"({"expect":{"widget":"edtCode","text":"A\u0000B\u0001C\u0007D\u007f\u0001"}})",
+      R"({"type":"\b\b\b\n"})",
+      R"({"expect":{"widget":"lblStatus","text":"code A\u0000B\u0001C\u0007"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})"}},
     {"ButtonsRadioMenusDoubleClick",
      {R"({"expect":{"widget":"btnSave","enabled":true}})",
       R"({"click":"btnToggle"})",
