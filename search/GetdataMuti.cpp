@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,14 @@ void TFrmgetdataMuti::showList(data::Dataset* list)
 {
     SearchDialog::showList(list);
     DBGrid1->fitColumnsToFields();
+    // What a clerk looks for first stands first; the list's own column order (the chooser's) stays.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    int place = 0;
+    for (const char* name : {"PROD_ID", "PROD_NAME", "PROD_SCALE", "UNITNAME", "SALE_PRICE"}) {
+        const int column = DBGrid1->columnOfField(QLatin1String(name));
+        if (column >= 0)
+            header->moveSection(header->visualIndex(column), place++);
+    }
     // The jump box follows whatever list the grid shows.
     disconnect(m_follow);
     if (m_source)

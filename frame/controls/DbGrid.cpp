@@ -10,15 +10,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 #include <utility>
 
@@ -26,6 +30,7 @@ namespace frame {
 namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kRowHeight = 20;
+constexpr int kCellMargins = 10;   // the text margins of a cell and of its editor, both sides together
 }
 
 // Opens a line edit per cell and stores its text through the grid, so that refusals reach the window's messages.
@@ -43,10 +48,16 @@ public:
             rules->setRules(false, bytes);
             editor->setValidator(rules);
         }
+        if (m_grid->isRightAligned(index.column()))
+            editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_grid->hasColumnButton(index.column())) {
             QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
                                                 QLineEdit::TrailingPosition);
-            QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] { g->clickEditButton(); });
+            button->setToolTip(m_grid->columnButtonHint(index.column()));
+            QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] {
+                g->m_menuPos = QCursor::pos();
+                g->clickEditButton();
+            });
         }
         return editor;
     }
@@ -65,14 +76,42 @@ public:
         auto* edit = static_cast<QLineEdit*>(editor);
         if (!edit->isModified())
             return;
+        // A refused text is tried again when the clerk moves on in the window, not when the window itself goes
+        // away or gives way to another (closing, a dialog): no one would see the refusal again.
+        if (editor == m_grid->m_refusedEditor && (!m_grid->isVisible() || !editor->isActiveWindow()))
+            return;
         edit->setModified(false);
-        m_grid->assignCell(index, edit->text());
+        m_grid->assignCell(index, edit->text(), editor);
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->isRightAligned(index.column()))
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        const QString hint = m_grid->columnButtonHint(index.column());
+        if (event->type() != QEvent::ToolTip || hint.isEmpty())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), hint, view->viewport(), option.rect);
+        return true;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!m_grid->hasColumnButton(index.column()) || index.row() != m_grid->currentIndex().row())
+        if (!m_grid->hasColumnButton(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The text keeps clear of the button on every row, so that a column reads the same on all of them.
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(option.rect.right() - kButtonWidth);
+        QStyledItemDelegate::paint(painter, text, index);
+        if (index.row() != m_grid->currentIndex().row())
             return;
         QStyleOptionButton button;
         button.rect = m_grid->buttonRect(index).translated(-m_grid->visualRect(index).topLeft() + option.rect.topLeft());
@@ -96,6 +135,8 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
     setProperty("fieldNames", QStringList());
 }
 
@@ -112,7 +153,16 @@ void DbGrid::setDataSource(data::DataSource* source)
             if (!f)
                 followDataset();
         });
-        m_state = connect(source, &data::DataSource::stateChanged, this, &DbGrid::followDataset);
+        m_state = connect(source, &data::DataSource::stateChanged, this, [this] {
+            data::Dataset* ds = dataset();
+            const bool inserting = ds && ds->state() == data::DatasetState::Insert;
+            // A new row is typed from its first column that takes typing (the code), whichever column the cursor
+            // was in; the row may reach the view only after this.
+            if (inserting && !m_inserting)
+                m_toTypingColumn = true;
+            m_inserting = inserting;
+            followDataset();
+        });
         m_dataset = connect(source, &data::DataSource::datasetChanged, this, &DbGrid::rebuildModel);
     }
     rebuildModel();
@@ -145,6 +195,14 @@ void DbGrid::rebuildModel()
         m_model = new data::DatasetModel(ds, this);
         m_model->setColumns(m_columns);
         connect(m_model, &QAbstractItemModel::modelReset, this, &DbGrid::followDataset, Qt::QueuedConnection);
+        // Posting a row and appending the next keeps the list in insert state: the new row itself tells (the model
+        // resets when its row count changes).
+        const auto rowsGrew = [this] {
+            if (dataset() && dataset()->state() == data::DatasetState::Insert)
+                m_toTypingColumn = true;
+        };
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, rowsGrew);
+        connect(m_model, &QAbstractItemModel::modelReset, this, rowsGrew);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &DbGrid::followDataset, Qt::QueuedConnection);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset, Qt::QueuedConnection);
     }
@@ -157,9 +215,9 @@ void DbGrid::rebuildModel()
 
 int DbGrid::columnOfField(const QString& fieldName) const
 {
-    const QStringList names = columns();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare(fieldName, Qt::CaseInsensitive) == 0)
+    const int count = m_model ? m_model->columnCount() : int(m_columns.size());
+    for (int i = 0; i < count; ++i) {
+        if (fieldNameOfColumn(i).compare(fieldName, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -167,7 +225,11 @@ int DbGrid::columnOfField(const QString& fieldName) const
 
 QString DbGrid::fieldNameOfColumn(int column) const
 {
-    return columns().value(column);
+    if (!m_columns.isEmpty() || !m_model)
+        return columns().value(column);
+    // Showing every field: the column's field is the model's.
+    const data::Field* f = fieldOfColumn(column);
+    return f ? f->name() : QString();
 }
 
 QString DbGrid::selectedFieldName() const
@@ -200,6 +262,168 @@ void DbGrid::setColumnButton(const QString& fieldName, bool button)
 bool DbGrid::hasColumnButton(int column) const
 {
     return m_buttons.contains(fieldNameOfColumn(column).toUpper());
+}
+
+void DbGrid::setColumnButtonHint(const QString& fieldName, const QString& hint)
+{
+    m_buttonHints.insert(fieldName.toUpper(), hint);
+}
+
+QString DbGrid::columnButtonHint(int column) const
+{
+    return hasColumnButton(column) ? m_buttonHints.value(fieldNameOfColumn(column).toUpper()) : QString();
+}
+
+void DbGrid::setColumnRightAligned(const QString& fieldName, bool right)
+{
+    if (right)
+        m_rightAligned.insert(fieldName.toUpper());
+    else
+        m_rightAligned.remove(fieldName.toUpper());
+    viewport()->update();
+}
+
+bool DbGrid::isColumnRightAligned(int column) const
+{
+    return m_rightAligned.contains(fieldNameOfColumn(column).toUpper());
+}
+
+bool DbGrid::isRightAligned(int column) const
+{
+    if (isColumnRightAligned(column))
+        return true;
+    const data::Field* f = fieldOfColumn(column);
+    return f && f->type() != data::FieldType::Text;
+}
+
+void DbGrid::setColumnRestoresRefused(const QString& fieldName, bool restores)
+{
+    if (restores)
+        m_restoresRefused.insert(fieldName.toUpper());
+    else
+        m_restoresRefused.remove(fieldName.toUpper());
+}
+
+int DbGrid::firstTypingColumn() const
+{
+    return nextTypingColumn(-1);
+}
+
+int DbGrid::nextTypingColumn(int column) const
+{
+    if (!m_model)
+        return -1;
+    // In the order the user sees the columns, which a dragged header may have changed.
+    const QHeaderView* header = horizontalHeader();
+    const int from = column < 0 ? 0 : header->visualIndex(column) + 1;
+    for (int visual = from; visual < m_model->columnCount(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!isColumnHidden(c) && canEditColumn(c))
+            return c;
+    }
+    return -1;
+}
+
+QStringList DbGrid::shownColumns() const
+{
+    QStringList shown;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!isColumnHidden(column))
+            shown << fieldNameOfColumn(column);
+    }
+    return shown;
+}
+
+QStringList DbGrid::columnWidthList() const
+{
+    QStringList widths;
+    for (const QString& field : shownColumns())
+        widths << QStringLiteral("%1=%2").arg(field).arg(columnWidth(columnOfField(field)));
+    return widths;
+}
+
+QStringList DbGrid::rightAlignedColumns() const
+{
+    QStringList right;
+    for (const QString& field : shownColumns())
+        if (isRightAligned(columnOfField(field)))
+            right << field;
+    return right;
+}
+
+QStringList DbGrid::clippedColumns() const
+{
+    QStringList clipped;
+    const int row = currentIndex().row();
+    if (!m_model || row < 0)
+        return clipped;
+    for (const QString& field : shownColumns()) {
+        const int column = columnOfField(field);
+        const QString shown = m_model->index(row, column).data(Qt::DisplayRole).toString();
+        if (columnWidthFor(field, shown) > columnWidth(column))
+            clipped << field;
+    }
+    return clipped;
+}
+
+int DbGrid::visibleRows() const
+{
+    const int row = verticalHeader()->defaultSectionSize();
+    return row > 0 ? viewport()->height() / row : 0;
+}
+
+QHash<QString, int> DbGrid::columnWidths() const
+{
+    QHash<QString, int> widths;
+    for (const QString& field : columns())
+        widths.insert(field.toUpper(), columnWidth(columnOfField(field)));
+    return widths;
+}
+
+void DbGrid::setColumnWidths(const QHash<QString, int>& widths)
+{
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const int column = columnOfField(it.key());
+        if (column >= 0 && it.value() > 0)
+            setColumnWidth(column, it.value());
+    }
+}
+
+void DbGrid::restoreColumnWidths(const QString& iniPath, const QString& section)
+{
+    if (m_layoutWidths.isEmpty())
+        m_layoutWidths = columnWidths();
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    QHash<QString, int> widths;
+    for (const QString& field : columns()) {
+        bool ok = false;
+        const int width = ini.value(section + QLatin1Char('/') + field.toUpper()).toString().toInt(&ok);
+        if (ok && width > 0)
+            widths.insert(field.toUpper(), width);
+    }
+    setColumnWidths(widths);
+}
+
+void DbGrid::saveColumnWidths(const QString& iniPath, const QString& section) const
+{
+    const QHash<QString, int> widths = columnWidths();
+    QSettings ini(iniPath, QSettings::IniFormat);
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        const QString key = section + QLatin1Char('/') + it.key();
+        if (m_layoutWidths.value(it.key(), -1) == it.value())
+            ini.remove(key);
+        else
+            ini.setValue(key, QString::number(it.value()));
+    }
+    ini.sync();
+}
+
+int DbGrid::columnWidthFor(const QString& fieldName, const QString& sample) const
+{
+    const int width = fontMetrics().horizontalAdvance(sample) + kCellMargins;
+    return m_buttons.contains(fieldName.toUpper()) ? width + kButtonWidth : width;
 }
 
 data::Field* DbGrid::fieldOfColumn(int column) const
@@ -266,7 +490,7 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     return QTableView::edit(m_model->index(index.row(), index.column()), trigger, event);
 }
 
-bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
+bool DbGrid::assignCell(const QModelIndex& index, const QString& text, QWidget* editor)
 {
     data::Field* f = fieldOfColumn(index.column());
     data::Dataset* ds = dataset();
@@ -281,6 +505,13 @@ bool DbGrid::assignCell(const QModelIndex& index, const QString& text)
                    f->setAsString(text);
                });
     }
+    // The clerk corrects a refused text rather than typing it again; some columns give the stored value back.
+    const bool keepText = !m_lastStored && editor && !m_restoresRefused.contains(fieldNameOfColumn(index.column()).toUpper());
+    m_refusedEditor = keepText ? editor : nullptr;
+    if (std::exchange(m_moveAfterStore, false) && m_lastStored)
+        QTimer::singleShot(0, this, &DbGrid::enterMove);
+    else if (!m_cursorTo.isEmpty())
+        QTimer::singleShot(0, this, &DbGrid::applyCursorTo);
     if (!m_pendingCloses.isEmpty())
         QTimer::singleShot(0, this, [this] {
             const auto closes = std::exchange(m_pendingCloses, {});
@@ -297,7 +528,37 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
         m_pendingCloses.append({editor, hint});
         return;
     }
+    if (keepRefusedEditor(editor, hint))
+        return;
+    // The view gives the focus back only when the editor has it now; an editor closed while a message box stood
+    // over the window was still the window's focus, and the keys typed next belong to the grid.
+    const bool windowFocus = editor && window()->focusWidget() == editor;
     QTableView::closeEditor(editor, hint);
+    if (windowFocus && window()->focusWidget() != this && focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool DbGrid::keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || editor != m_refusedEditor)
+        return false;
+    // Esc gives up the typed text; a grid going away lets it go.
+    if (hint == QAbstractItemDelegate::RevertModelCache || !isVisible()) {
+        m_refusedEditor = nullptr;
+        return false;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setModified(true);   // not stored: the next Enter or move stores it again
+        edit->selectAll();
+    }
+    const QModelIndex cell = indexAt(editor->geometry().center());
+    if (cell.isValid() && cell != currentIndex()) {
+        m_following = true;
+        setCurrentIndex(cell);
+        m_following = false;
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QWidget* DbGrid::openEditor() const
@@ -321,7 +582,10 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
     viewport()->update();
-    if (m_following || !current.isValid() || current.row() == previous.row())
+    if (current.isValid())
+        m_lastColumn = current.column();
+    // A refused editor has taken the cursor back to its cell.
+    if (m_following || !current.isValid() || current.row() == previous.row() || currentIndex() != current)
         return;
     data::Dataset* ds = dataset();
     if (!ds || !ds->isActive() || ds->recNo() == current.row() + 1)
@@ -337,12 +601,74 @@ void DbGrid::followDataset()
     if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1)
         return;
     const int row = ds->recNo() - 1;
-    if (row >= m_model->rowCount() || currentIndex().row() == row)
+    if (row >= m_model->rowCount())
         return;
-    const int column = qMax(0, currentIndex().column());
+    // A reset of the model forgets the cursor's column: the last one the cursor stood in is kept.
+    int column = currentIndex().isValid() ? currentIndex().column() : qMax(0, m_lastColumn);
+    if (std::exchange(m_toTypingColumn, false) && ds->state() == data::DatasetState::Insert && firstTypingColumn() >= 0)
+        column = firstTypingColumn();
+    else if (currentIndex().row() == row)
+        return;
+    if (currentIndex() == m_model->index(row, column))
+        return;
     m_following = true;
     setCurrentIndex(m_model->index(row, column));
     m_following = false;
+}
+
+void DbGrid::moveToCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0)
+        return;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void DbGrid::returnCursorTo(const QString& fieldName)
+{
+    m_cursorTo = fieldName;
+    if (!m_storing)
+        QTimer::singleShot(0, this, &DbGrid::applyCursorTo);
+}
+
+void DbGrid::applyCursorTo()
+{
+    const QString field = std::exchange(m_cursorTo, {});
+    const int column = columnOfField(field);
+    if (field.isEmpty() || column < 0 || !m_model)
+        return;
+    moveToCell(qMax(currentIndex().row(), 0), column);
+}
+
+void DbGrid::enterMove()
+{
+    // The store behind this Enter is still running (its message box is up): move once it is known to have passed.
+    if (m_storing) {
+        m_moveAfterStore = true;
+        return;
+    }
+    if (!m_cursorTo.isEmpty()) {
+        applyCursorTo();
+        return;
+    }
+    // A refused cell keeps its editor open: the clerk corrects it first.
+    if (openEditor() || !m_model || m_model->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    if (const int next = nextTypingColumn(current.column()); next >= 0) {
+        moveToCell(current.row(), next);
+        return;
+    }
+    // Past the last typing column: on to the next line's code, appending one at the end of the list.
+    if (current.row() + 1 < m_model->rowCount()) {
+        moveToCell(current.row() + 1, firstTypingColumn());
+        return;
+    }
+    data::Dataset* ds = dataset();
+    if (!ds || !ds->isActive() || ds->isReadOnly())
+        return;
+    appendRow();
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
@@ -352,11 +678,21 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The cell editor's own store runs first (it is queued); the Tab queued after it moves one column on.
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        // The cell editor's own store runs first (it is queued); the move queued after it follows the outcome.
+        QTimer::singleShot(0, this, &DbGrid::enterMove);
         event->accept();
         return;
+    case Qt::Key_F4:
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) && openButtonMenu()) {
+            event->accept();
+            return;
+        }
+        break;
     case Qt::Key_Down:
+        if ((event->modifiers() & Qt::AltModifier) && openButtonMenu()) {
+            event->accept();
+            return;
+        }
         if (plain && m_model && ds && ds->isActive() && currentIndex().row() == m_model->rowCount() - 1
             && state() != EditingState) {
             appendRow();
@@ -379,14 +715,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
                 return;
             // The key belongs in a cell that takes typing: the position column at the left takes none.
             int column = qMax(0, currentIndex().column());
-            if (!canEditColumn(column)) {
-                for (int c = 0; c < m_model->columnCount(); ++c) {
-                    if (!isColumnHidden(c) && canEditColumn(c)) {
-                        column = c;
-                        break;
-                    }
-                }
-            }
+            if (!canEditColumn(column) && firstTypingColumn() >= 0)
+                column = firstTypingColumn();
             const QModelIndex cell = m_model->index(0, column);
             m_following = true;
             setCurrentIndex(cell);
@@ -405,12 +735,23 @@ QRect DbGrid::buttonRect(const QModelIndex& index) const
     return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
 }
 
+bool DbGrid::openButtonMenu()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !hasColumnButton(index.column()))
+        return false;
+    m_menuPos = viewport()->mapToGlobal(visualRect(index).bottomLeft());
+    clickEditButton();
+    return true;
+}
+
 void DbGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && hasColumnButton(index.column()) && index.row() == currentIndex().row()
         && buttonRect(index).contains(event->position().toPoint())) {
         setCurrentIndex(index);
+        m_menuPos = event->globalPosition().toPoint();
         clickEditButton();
         event->accept();
         return;
