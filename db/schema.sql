@@ -41,6 +41,8 @@ CREATE TABLE ADMINISTER_MASTER (
   PROJ_ID         VARCHAR(20),
   CONSTRAINT PK_ADMINISTER_MASTER PRIMARY KEY (MASTERBILLID)
 );
+-- The bill list is read backwards from its end or from a bill as well (the last bills, the packet before a bill).
+CREATE DESCENDING INDEX IX_ADMINISTER_MASTER_DESC ON ADMINISTER_MASTER (MASTERBILLID);
 
 -- Bill lines. Deleting a header takes its lines with it, so a deleted bill leaves no orphan lines behind.
 -- A save must therefore delete the lines, then the header, insert the header, then the lines: the cascade then

@@ -60,6 +60,10 @@ void PacketedBillList::attach(data::Dataset& list, data::Connection& reading)
             storedHere->insert(posted.fieldByName(QStringLiteral("MASTERBILLID")).asString());
         if (stored)
             stored(posted);
+        // The save has written the header itself: the stored row is the list's base, so the list may let it go
+        // and read it again by its number like any other.
+        if (posted.state() == data::DatasetState::Browse)
+            posted.markChangesWritten();
     };
     list.setProvider(std::move(provider));
     list.setPacketRecords(kPacketRecords);
@@ -70,6 +74,11 @@ std::unique_ptr<data::RowCursor> PacketedBillList::open(const QString& commandTe
 {
     m_stored->clear();
     return std::make_unique<SkipStoredCursor>(m_inner->open(commandText), m_stored);
+}
+
+data::KeyedReads* PacketedBillList::keyedReads()
+{
+    return m_inner->keyedReads();
 }
 
 void PacketedBillList::apply(const QList<data::RowChange>& changes)

@@ -34,6 +34,8 @@ public:
     // A fresh read lists every stored bill in its place.
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
     void apply(const QList<data::RowChange>& changes) override;
+    // The window's keyed reads; the list itself keeps a bill stored meanwhile from being listed twice there.
+    data::KeyedReads* keyedReads() override;
 
 private:
     std::unique_ptr<BillListProvider> m_inner;
