@@ -260,6 +260,7 @@ void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
 {
     const QList<FieldDef> columns = c->columns();
     startCursor(std::move(c), columns);
+    startWindow();
     try {
         fetchRows(packet);
     } catch (...) {
@@ -704,7 +705,6 @@ void Dataset::open()
     d->fire(beforeOpen);
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    d->startWindow();
     d->openOn(d->provider->open(d->commandText), d->packetRecords);
 }
 
@@ -716,15 +716,14 @@ void Dataset::refresh()
     }
     // A re-read should not throw the user back to the first bill: the cursor keeps its place in the rows held.
     const int row = recNo();
-    const bool fromKey = d->windowed() && d->headCut;
-    const QVariant head = fromKey ? d->keyOfListed(true) : QVariant();
+    KeyedReads* const keyed = d->headCut ? d->keyed : nullptr;
+    const QVariant head = keyed ? d->keyOfListed(true) : QVariant();
     close();
-    if (fromKey && !isNullValue(head)) {
+    if (keyed && !isNullValue(head)) {
         // The window is read again from its first row, by key, rather than everything before it.
         d->fire(beforeOpen);
-        d->startWindow();
-        d->openOn(d->keyed->openKeyed(KeyedReads::From::AtLeast, head), d->packetRecords);
-        d->headCut = true;
+        d->openOn(keyed->openKeyed(KeyedReads::From::AtLeast, head), d->packetRecords);
+        d->headCut = d->windowed();
     } else {
         open();
     }
@@ -952,8 +951,10 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
             if (!raw || !sameValue(d->rowOf(*raw).values.value(f.index()), wanted))
                 return false;
             d->replaceWindow(KeyedReads::From::AtLeast, wanted);
+            // With the packet before it as well, so that a move back or a view above the row needs no read.
+            d->readBefore();
             d->notifyRows();
-            d->moveTo(0, false, false);
+            d->moveTo(d->cur, false, false);
             return true;
         }
     }
@@ -970,6 +971,24 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
             return true;
         }
     }
+}
+
+QString Dataset::windowKey() const
+{
+    return d->windowed() ? d->keyed->keyField() : QString();
+}
+
+QVariant Dataset::keyAtLeast(const QVariant& value)
+{
+    if (!d->windowed())
+        return {};
+    const Field& key = field(d->keyIndex);
+    const QVariant wanted = d->normalized(key, value);
+    if (isNullValue(wanted))
+        return {};
+    std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
+    std::optional<QVector<QVariant>> raw = read->fetch();
+    return raw ? d->rowOf(*raw).values.value(d->keyIndex) : QVariant();
 }
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const

@@ -90,6 +90,11 @@ public:
     // Moves to the first row whose field equals value (text: exact, case-sensitive, whole value; numbers by value).
     // Returns false and leaves the cursor when no row matches.
     bool locate(const QString& fieldName, const QVariant& value);
+    // A list held as a window (see setPacketRecords): the name of its key field, else empty.
+    QString windowKey() const;
+    // For a list held as a window: the key of the list's first row whose key is >= value, by one index look-up
+    // (null when there is none, or when the list is not held as a window). The cursor stays.
+    QVariant keyAtLeast(const QVariant& value);
     // Reads a field of any row without moving the cursor (views, aggregates, exports).
     QVariant valueAt(int row, int fieldIndex) const;   // row is 0-based
     enum class TextKind { Display, Edit };
