@@ -458,7 +458,11 @@ bool Dataset::Impl::trimFront()
 {
     if (!windowed() || int(rows.size()) <= windowRows() || !unchanged())
         return false;
-    const int drop = std::min(int(rows.size()) - windowRows(), std::max(0, cur - packetRecords));
+    int drop = std::min(int(rows.size()) - windowRows(), std::max(0, cur - packetRecords));
+    // A row added here stays where it was added until the window is read anew: it and the rows after it are kept.
+    for (int i = 0; i < drop; ++i)
+        if (!rows[i].listed)
+            drop = i;
     if (drop <= 0)
         return false;
     rows.erase(rows.begin(), rows.begin() + drop);
@@ -472,7 +476,10 @@ bool Dataset::Impl::trimBack()
 {
     if (!windowed() || int(rows.size()) <= windowRows() || !unchanged())
         return false;
-    const int drop = std::min(int(rows.size()) - windowRows(), std::max(0, int(rows.size()) - 1 - cur - packetRecords));
+    int drop = std::min(int(rows.size()) - windowRows(), std::max(0, int(rows.size()) - 1 - cur - packetRecords));
+    for (int i = int(rows.size()) - drop; i < int(rows.size()); ++i)
+        if (!rows[i].listed)
+            drop = int(rows.size()) - 1 - i;
     if (drop <= 0)
         return false;
     rows.erase(rows.end() - drop, rows.end());

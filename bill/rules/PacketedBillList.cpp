@@ -56,7 +56,9 @@ void PacketedBillList::attach(data::Dataset& list, data::Connection& reading)
     auto provider = std::make_shared<PacketedBillList>(reading);
     const auto stored = list.afterPost;
     list.afterPost = [stored, storedHere = provider->m_stored](data::Dataset& posted) {
-        if (posted.canFetchMore())
+        // A list held as a window by bill number keeps the stored bill from being listed twice itself, also once
+        // the bill has left the window and is read again in its place.
+        if (posted.canFetchMore() && posted.windowKey().isEmpty())
             storedHere->insert(posted.fieldByName(QStringLiteral("MASTERBILLID")).asString());
         if (stored)
             stored(posted);

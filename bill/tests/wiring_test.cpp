@@ -133,6 +133,40 @@ TEST(BillList, MovesOverTheWindowLandWhereTheyDoOnTheWholeList)
     EXPECT_EQ(f.master.fieldByName(key).asString(), number(1));
 }
 
+// A bill stored while the list holds only its first rows, then a walk to the end: the bill stays where it was added
+// and the walk does not meet it a second time in its place at the end.
+TEST(BillList, BillStoredEarlyIsMetOnceWalkingThroughTheWindow)
+{
+    constexpr int packet = bill::PacketedBillList::kPacketRecords;
+    constexpr int bills = 5 * packet;
+    const QString stored = QStringLiteral("200503290001");
+    const QString key = QStringLiteral("MASTERBILLID");
+    WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
+    f.master.append();
+    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
+    f.lines.append();
+    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
+    f.lines.post();
+    f.master.post();
+    ASSERT_EQ(f.master.fieldByName(key).asString(), stored);
+    f.master.first();
+    int met = 0;
+    int walked = 0;
+    for (bool more = true; more; more = !f.master.eof()) {
+        met += f.master.fieldByName(key).asString() == stored;
+        ++walked;
+        f.master.next();
+        if (f.master.eof())
+            break;
+    }
+    EXPECT_EQ(met, 1);
+    EXPECT_EQ(walked, bills + 1);
+    // Everything is read now: the last row is the last bill read, as on a list read whole.
+    f.master.last();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), QStringLiteral("20050101%1").arg(bills));
+    EXPECT_LE(f.master.recordCount(), 5 * packet);
+}
+
 // Saving at the last bill, moving away and back, deleting it: the list shows each bill once, in its place.
 TEST(BillList, SaveAndDeleteOverTheWindowKeepTheListWhole)
 {
