@@ -343,12 +343,12 @@ const std::vector<FigureDef>& figures()
     return all;
 }
 
-// A bill saved and deleted again, with a refresh after each: the folder ends as it began.
+// A bill saved and deleted again, with a refresh after each, five times: the folder ends as it began.
 Script saveAndDelete(bool measureSave)
 {
     Script s;
     s.add(step(R"({"click":"dbSBtnLast"})"));
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 5; ++i) {
         for (const QString& n : kNewBill)
             s.add(n);
         s.add(step(R"({"focus":"bsSkinDBGrid1"})"));

@@ -256,11 +256,13 @@ void Dataset::Impl::startCursor(std::unique_ptr<RowCursor> c, const QList<FieldD
     cursor = std::move(c);
 }
 
-void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
+void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet, bool fromProvider)
 {
     const QList<FieldDef> columns = c->columns();
     startCursor(std::move(c), columns);
-    startWindow();
+    keyed = nullptr;
+    if (fromProvider)
+        startWindow();
     try {
         fetchRows(packet);
     } catch (...) {
@@ -712,7 +714,7 @@ void Dataset::open()
     d->fire(beforeOpen);
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    d->openOn(d->provider->open(d->commandText), d->packetRecords);
+    d->openOn(d->provider->open(d->commandText), d->packetRecords, true);
 }
 
 void Dataset::refresh()
@@ -729,7 +731,7 @@ void Dataset::refresh()
     if (keyed && !isNullValue(head)) {
         // The window is read again from its first row, by key, rather than everything before it.
         d->fire(beforeOpen);
-        d->openOn(keyed->openKeyed(KeyedReads::From::AtLeast, head), d->packetRecords);
+        d->openOn(keyed->openKeyed(KeyedReads::From::AtLeast, head), d->packetRecords, true);
         d->headCut = d->windowed();
     } else {
         open();
@@ -952,12 +954,25 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
         if (!(d->headCut || canFetchMore()))
             return false;
         if (d->unchanged()) {
-            // One index look-up: the row, if it exists, starts a new window.
+            // One index look-up: the row, if it exists, starts a new window, read on from the same cursor.
             std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
             std::optional<QVector<QVariant>> raw = read->fetch();
-            if (!raw || !sameValue(d->rowOf(*raw).values.value(f.index()), wanted))
+            if (!raw)
                 return false;
-            d->replaceWindow(KeyedReads::From::AtLeast, wanted);
+            DatasetRow found = d->rowOf(*raw);
+            if (!sameValue(found.values.value(f.index()), wanted))
+                return false;
+            d->rows.clear();
+            d->deleted.clear();
+            found.seq = d->nextSeq++;
+            d->rows.push_back(std::move(found));
+            d->cursor = std::move(read);
+            d->tailCut = false;
+            d->fetchRows(d->packetRecords - 1);
+            d->headCut = true;
+            if (d->hasCalcFields())
+                d->computeCalc(d->rows[0].values, 0);
+            d->cur = 0;
             // With the packet before it as well, so that a move back or a view above the row needs no read.
             d->readBefore();
             d->notifyRows();

@@ -87,7 +87,8 @@ struct Dataset::Impl {
 
     void startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns);
     // Reads the first packet (packet <= 0: every row) and ends an open: browse state, first row, afterOpen, afterScroll.
-    void openOn(std::unique_ptr<RowCursor> c, int packet);
+    // fromProvider: the rows come from the provider (a window over its keyed reads is possible), not from memory.
+    void openOn(std::unique_ptr<RowCursor> c, int packet, bool fromProvider = false);
     int fetchRows(int count);   // count <= 0: every remaining row; returns rows added
     DatasetRow rowOf(const QVector<QVariant>& raw);
     bool windowed() const { return keyed != nullptr; }

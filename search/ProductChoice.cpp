@@ -34,7 +34,9 @@ bool locatePrefix(data::Dataset& list, const QString& column, const QString& pre
         // row before it. The codes sort by their bytes, so the text is looked up in capitals and in small letters
         // as well, and the first code in the list's order that begins with it is taken.
         QString found;
-        for (const QString& from : {prefix.toUpper(), prefix, prefix.toLower()}) {
+        QStringList froms{prefix.toUpper(), prefix, prefix.toLower()};
+        froms.removeDuplicates();
+        for (const QString& from : froms) {
             const QString code = list.keyAtLeast(from).toString();
             if (code.startsWith(prefix, Qt::CaseInsensitive) && (found.isEmpty() || code < found))
                 found = code;
