@@ -2,6 +2,7 @@
 // Usage: orvane-bench [--bills=N | --full] [Google Benchmark flags]
 #include "BenchDatabase.h"
 #include "BenchWorld.h"
+#include "ListWindowBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 2;
+        bench::registerListWindowBenchmarks(db.bills);
         benchmark::AddCustomContext("database", db.path.toStdString());
         benchmark::AddCustomContext("bills", std::to_string(db.bills));
         benchmark::AddCustomContext("products", std::to_string(db.products));
