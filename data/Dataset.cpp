@@ -88,6 +88,13 @@ void Dataset::Impl::notifyData(Field* field)
     emit q->dataChanged(field);
 }
 
+void Dataset::Impl::notifyRecord()
+{
+    changedRow = cur;
+    notifyData(nullptr);
+    changedRow = -1;
+}
+
 void Dataset::Impl::notifyScroll()
 {
     if (disableCount > 0)
@@ -172,6 +179,13 @@ void Dataset::Impl::recalcAll()
         return;
     for (int i = 0; i < int(rows.size()); ++i)
         computeCalc(isEditing() && i == cur ? buffer : rows[i].values, i);
+}
+
+void Dataset::Impl::recalcRow(int row)
+{
+    if (!hasCalcFields() || row < 0 || row >= int(rows.size()))
+        return;
+    computeCalc(isEditing() && row == cur ? buffer : rows[row].values, row);
 }
 
 void Dataset::Impl::recalcBuffer()
@@ -820,7 +834,7 @@ void Dataset::edit()
     d->buffer = d->rows[d->cur].values;
     d->modified = false;
     d->setState(DatasetState::Edit);
-    d->notifyData(nullptr);
+    d->notifyRecord();
     d->fire(afterEdit);
 }
 
@@ -839,8 +853,9 @@ void Dataset::post()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
-    d->notifyData(nullptr);
+    // Only the posted row changed: a calculated field is worked out from its own row, so the others stand.
+    d->recalcRow(d->cur);
+    d->notifyRecord();
     d->fire(afterPost);
 }
 
@@ -859,10 +874,17 @@ void Dataset::cancel()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
+    // A cancelled insert moves the rows after it; a cancelled edit only restores its own row.
     if (wasInsert)
+        d->recalcAll();
+    else
+        d->recalcRow(d->cur);
+    if (wasInsert) {
         d->notifyRows();
-    d->notifyData(nullptr);
+        d->notifyData(nullptr);
+    } else {
+        d->notifyRecord();
+    }
     d->fire(afterCancel);
     if (wasInsert) {
         d->notifyScroll();
@@ -1023,6 +1045,11 @@ void Dataset::enableControls()
         emit rowsChanged();
     }
     emit dataChanged(nullptr);
+}
+
+int Dataset::changedRow() const
+{
+    return d->changedRow;
 }
 
 bool Dataset::controlsDisabled() const

@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -44,8 +47,10 @@ public:
             editor->setValidator(rules);
         }
         if (m_grid->hasColumnButton(index.column())) {
-            QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
-                                                QLineEdit::TrailingPosition);
+            // Decoded once: an editor opens for every cell typed into.
+            if (m_buttonIcon.isNull())
+                m_buttonIcon = m_grid->style()->standardIcon(QStyle::SP_ArrowDown);
+            QAction* button = editor->addAction(m_buttonIcon, QLineEdit::TrailingPosition);
             QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] { g->clickEditButton(); });
         }
         return editor;
@@ -83,6 +88,36 @@ public:
 
 private:
     DbGrid* m_grid;
+    mutable QIcon m_buttonIcon;
+};
+
+// The raster engine hands a fill taller than about a hundred pixel lines to helper threads, and waking them costs
+// more than the fill itself; the grid's scroll bar repaints with each line added or moved to. Painted in bands
+// lower than that, every fill stays on the painting thread. The picture is the same: each band draws the whole
+// control clipped to itself.
+class BandedScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        constexpr int kBand = 64;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect area = event->rect();
+        const bool vertical = orientation() == Qt::Vertical;
+        const int length = vertical ? area.height() : area.width();
+        QPainter painter(this);
+        for (int offset = 0; offset < length; offset += kBand) {
+            const QRect band = vertical ? QRect(area.left(), area.top() + offset, area.width(), qMin(kBand, length - offset))
+                                        : QRect(area.left() + offset, area.top(), qMin(kBand, length - offset), area.height());
+            painter.save();
+            painter.setClipRect(band);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            painter.restore();
+        }
+    }
 };
 
 DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
@@ -94,6 +129,8 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
+    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setProperty("fieldNames", QStringList());
@@ -320,7 +357,10 @@ bool DbGrid::commit()
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
-    viewport()->update();
+    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays.
+    for (const QModelIndex& index : {previous, current})
+        if (index.isValid())
+            viewport()->update(QRect(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row())));
     if (m_following || !current.isValid() || current.row() == previous.row())
         return;
     data::Dataset* ds = dataset();
