@@ -44,8 +44,9 @@ private:
     std::string m_stockId, m_date;
 };
 
-// The statements of F8 on a new bill of `lines` lines through the raw client, in milliseconds: the number drawn
-// (locking update, taken-number check, commit), then the save (stored check, header, lines, commit). The bill
+// The statements of F8 on a new bill of `lines` lines through the raw client, in milliseconds: each line's stock
+// and average cost (the re-post's checks), the number drawn (locking update, taken-number check, commit), then the
+// save (stored check, header, lines, commit). The bill
 // written is removed again outside the timing.
 double rawNewBillSaveMs(int lines);
 

@@ -285,6 +285,13 @@ double rawNewBillSaveMs(int lineCount)
     const unsigned headerNumber = unsigned(kHeaderColumns.indexOf("MASTERBILLID"));
     const unsigned lineNumber = unsigned(rows.lineColumns.indexOf("MASTERBILLID"));
 
+    // The save re-posts every line first, and each post looks up the line's stock and average cost on the reading
+    // connection.
+    RawStatement stock(*w.rawReading, w.rawReadTransaction,
+                       "select NOW_QTY from STORE_QTY where PROD_ID = ? and STOCK_ID = ?");
+    RawStatement averageCost(*w.rawReading, w.rawReadTransaction, "select AVG_COST from PRODUCT where PROD_ID = ?");
+    const std::string stockId = "01";
+
     Firebird::ITransaction* prep = a.begin(false);
     RawStatement advance(a, prep, kAdvanceCounter);
     RawStatement exists(a, prep, kNumberTaken);
@@ -305,6 +312,14 @@ double rawNewBillSaveMs(int lineCount)
     RawAttachment::commit(prep);
 
     const auto started = std::chrono::steady_clock::now();
+    for (qsizetype n = 0; n < rows.lines.size(); ++n) {
+        const std::string code = w.rawProductIds[std::size_t(n) % w.rawProductIds.size()];
+        stock.set(0, code);
+        stock.set(1, stockId);
+        stock.fetchAll(w.rawReadTransaction, 1);
+        averageCost.set(0, code);
+        averageCost.fetchAll(w.rawReadTransaction, 1);
+    }
     Firebird::ITransaction* t = a.begin(false);
     std::string number;
     try {

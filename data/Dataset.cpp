@@ -816,7 +816,9 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     inNewRecord = false;
     modified = false;
     bof = eof = false;
-    recalcAll();
+    // The rows before the new one keep their positions.
+    for (int row = at; row < int(rows.size()); ++row)
+        recalcRow(row);
     notifyRows();
     notifyScroll();
     fire(q->afterInsert);

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,6 +92,30 @@ private:
     mutable QIcon m_buttonIcon;
 };
 
+// The row numbers at the left. The header measures a hundred labels from each end for its width whenever the row
+// count changes, which is every line added; the numbers only widen with another digit, so the measure is kept
+// until then.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+    QSize sizeHint() const override
+    {
+        const int digits = int(QString::number(count()).size());
+        if (digits != m_digits || font() != m_font || !m_hint.isValid()) {
+            m_hint = QHeaderView::sizeHint();
+            m_digits = digits;
+            m_font = font();
+        }
+        return m_hint;
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable int m_digits = -1;
+    mutable QFont m_font;
+};
+
 // The raster engine hands a fill taller than about a hundred pixel lines to helper threads, and waking them costs
 // more than the fill itself; the grid's scroll bar repaints with each line added or moved to. Painted in bands
 // lower than that, every fill stays on the painting thread. The picture is the same: each band draws the whole
@@ -131,6 +156,7 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(true);
     setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
+    setVerticalHeader(new RowNumberHeader(this));
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setProperty("fieldNames", QStringList());
@@ -286,6 +312,32 @@ bool DbGrid::appendRow()
     return guarded(messagesFor(this), [ds] { ds->append(); });
 }
 
+void DbGrid::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+}
+
+// The item view repaints all of itself when it gains or loses the focus, which happens twice for every cell typed
+// into (its editor takes the focus and gives it back). Only the current cell's look follows the view's focus.
+void DbGrid::focusInEvent(QFocusEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        QTableView::focusInEvent(event);   // it picks a current cell
+        return;
+    }
+    QAbstractScrollArea::focusInEvent(event);
+    setAttribute(Qt::WA_InputMethodEnabled, bool(current.flags() & Qt::ItemIsEditable));
+    updateRow(current.row());
+}
+
+void DbGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    updateRow(currentIndex().row());
+}
+
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!index.isValid() || state() == EditingState)
@@ -360,7 +412,7 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     // The current row's cells draw their buttons: the row left and the row entered change, the rest stays.
     for (const QModelIndex& index : {previous, current})
         if (index.isValid())
-            viewport()->update(QRect(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row())));
+            updateRow(index.row());
     if (m_following || !current.isValid() || current.row() == previous.row())
         return;
     data::Dataset* ds = dataset();
@@ -374,7 +426,9 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 void DbGrid::followDataset()
 {
     data::Dataset* ds = dataset();
-    if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1)
+    // While its controls are disabled the dataset walks its rows unseen (a save re-posting every line); enabling
+    // them again tells the grid, which then follows to where the walk ended.
+    if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1 || ds->controlsDisabled())
         return;
     const int row = ds->recNo() - 1;
     if (row >= m_model->rowCount() || currentIndex().row() == row)

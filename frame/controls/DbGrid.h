@@ -71,6 +71,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class DbGridDelegate;
@@ -83,6 +85,7 @@ private:
     void followDataset();
     QRect buttonRect(const QModelIndex& index) const;
     QWidget* openEditor() const;
+    void updateRow(int row);
 
     QPointer<data::DataSource> m_source;
     data::DatasetModel* m_model = nullptr;
