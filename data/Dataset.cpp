@@ -963,6 +963,22 @@ void Dataset::cancelUpdates()
     }
 }
 
+// Whether changes() would list anything; stops at the first change.
+bool Dataset::Impl::hasChanges() const
+{
+    if (!deleted.empty())
+        return true;
+    for (const DatasetRow& row : rows) {
+        if (!row.original)
+            return true;
+        const QVector<QVariant> now = dataValues(row.values);
+        for (int i = 0; i < now.size(); ++i)
+            if (!sameValue(now.at(i), row.original->value(i)))
+                return true;
+    }
+    return false;
+}
+
 // The cached changes as the provider receives them: deletions first, then changed and new rows in list order.
 QList<RowChange> Dataset::Impl::changes() const
 {
@@ -1008,7 +1024,7 @@ void Dataset::markChangesWritten()
 {
     d->checkActive();
     d->settle();
-    if (d->changes().isEmpty())
+    if (!d->hasChanges())
         return;
     d->takeAsBase();
 }

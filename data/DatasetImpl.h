@@ -97,6 +97,7 @@ struct Dataset::Impl {
     void removeDynamicFields();
     QVariant computeAggregate(const Field& f) const;
     QList<RowChange> changes() const;
+    bool hasChanges() const;
 };
 
 } // namespace data

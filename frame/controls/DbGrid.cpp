@@ -16,12 +16,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPaintEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QTextStream>
 #include <QTimer>
 
 #include <utility>
@@ -77,43 +80,111 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        paintCached(painter, option, index);
         if (!m_grid->hasColumnButton(index.column()) || index.row() != m_grid->currentIndex().row())
             return;
         QStyleOptionButton button;
         button.rect = m_grid->buttonRect(index).translated(-m_grid->visualRect(index).topLeft() + option.rect.topLeft());
         button.text = QStringLiteral("…");
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+        // The same button on every current row: drawn once per size and palette.
+        const QString key = QStringLiteral("DbGridButton:%1x%2:%3:%4")
+                                .arg(button.rect.width())
+                                .arg(button.rect.height())
+                                .arg(painter->device()->devicePixelRatioF())
+                                .arg(m_grid->palette().cacheKey());
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = picture(button.rect.size(), painter, [&](QPainter& p) {
+                QStyleOptionButton at = button;
+                at.rect.moveTopLeft(QPoint(0, 0));
+                m_grid->style()->drawControl(QStyle::CE_PushButton, &at, &p, m_grid);
+            });
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(button.rect.topLeft(), pixmap);
     }
 
 private:
+    // A transparent picture of the given size, drawn at the painter's device pixel ratio.
+    template <typename Draw>
+    static QPixmap picture(const QSize& size, const QPainter* target, Draw draw)
+    {
+        const qreal ratio = target->device()->devicePixelRatioF();
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        draw(p);
+        return pixmap;
+    }
+
+    // A cell's look is a function of what the style draws from its option: kept as a picture under a key of those
+    // inputs, so that a row repainted with unchanged cells shapes no text again.
+    void paintCached(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.icon.isNull() || opt.features & QStyleOptionViewItem::HasCheckIndicator || opt.rect.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active)   ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+        QString key;
+        QTextStream(&key) << "DbGridCell:" << opt.rect.width() << 'x' << opt.rect.height() << ':'
+                          << painter->device()->devicePixelRatioF() << ':' << uint(opt.state) << ':'
+                          << uint(opt.features) << ':' << int(opt.displayAlignment) << ':' << int(opt.textElideMode)
+                          << ':' << int(opt.viewItemPosition) << ':' << opt.font.key() << ':'
+                          << opt.palette.color(group, QPalette::Text).rgba() << ':'
+                          << opt.palette.color(group, QPalette::HighlightedText).rgba() << ':'
+                          << opt.palette.color(group, QPalette::Highlight).rgba() << ':'
+                          << opt.backgroundBrush.color().rgba() << ':' << int(opt.backgroundBrush.style()) << ':'
+                          << opt.text;
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = picture(opt.rect.size(), painter, [&](QPainter& p) {
+                QStyleOptionViewItem at = option;
+                at.rect.moveTopLeft(QPoint(0, 0));
+                QStyledItemDelegate::paint(&p, at, index);
+            });
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(opt.rect.topLeft(), pixmap);
+    }
+
     DbGrid* m_grid;
     mutable QIcon m_buttonIcon;
 };
 
-// The row numbers at the left. The header measures a hundred labels from each end for its width whenever the row
-// count changes, which is every line added; the numbers only widen with another digit, so the measure is kept
-// until then.
-class RowNumberHeader : public QHeaderView {
+// The header measures its labels for its size whenever the sections change, which for a grid is every row added
+// (a hundred row numbers from each end) and every reset of its model (each column title). The row numbers only
+// widen with another digit, and the titles only change with the columns: the measure is kept until then.
+class MeasuredOnceHeader : public QHeaderView {
 public:
-    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    using QHeaderView::QHeaderView;
 
     QSize sizeHint() const override
     {
-        const int digits = int(QString::number(count()).size());
-        if (digits != m_digits || font() != m_font || !m_hint.isValid()) {
+        QString key = font().key();
+        if (orientation() == Qt::Vertical) {
+            key += u':' + QString::number(QString::number(count()).size());
+        } else if (model()) {
+            for (int section = 0; section < count(); ++section)
+                key += u':' + model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()
+                       + (isSectionHidden(section) ? u'-' : u'+');
+        }
+        if (key != m_key || !m_hint.isValid()) {
             m_hint = QHeaderView::sizeHint();
-            m_digits = digits;
-            m_font = font();
+            m_key = key;
         }
         return m_hint;
     }
 
 private:
     mutable QSize m_hint;
-    mutable int m_digits = -1;
-    mutable QFont m_font;
+    mutable QString m_key;
 };
 
 // The raster engine hands a fill taller than about a hundred pixel lines to helper threads, and waking them costs
@@ -156,7 +227,16 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(true);
     setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
-    setVerticalHeader(new RowNumberHeader(this));
+    // Set up as the view's own headers are.
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* header = new MeasuredOnceHeader(orientation, this);
+        header->setSectionsClickable(true);
+        header->setHighlightSections(true);
+        if (orientation == Qt::Horizontal)
+            setHorizontalHeader(header);
+        else
+            setVerticalHeader(header);
+    }
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setProperty("fieldNames", QStringList());
