@@ -96,7 +96,21 @@ SeriesChoice chooseSeries(int& argc, char** argv)
 
 QStringList WindowRun::billScript(int lines, qint64 products)
 {
+    // A one-line bill typed and saved first, as in a session already at work: the statements are prepared and the
+    // window has drawn its cells once, so the figures below are of the steady state.
     QStringList script{
+        QStringLiteral(R"({"key":"F5"})"),
+        QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
+        QStringLiteral(R"({"type":"C001"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"focus":"bsSkinDBGrid1"})"),
+        QStringLiteral(R"({"type":"%1"})").arg(productCode(lines, products)),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"key":"Tab"})"),
+        QStringLiteral(R"({"type":"1"})"),
+        QStringLiteral(R"({"key":"Enter"})"),
+        QStringLiteral(R"({"key":"F8"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})"),
         QStringLiteral(R"({"key":"F5"})"),
         QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"),
         QStringLiteral(R"({"type":"C001"})"),
@@ -206,7 +220,7 @@ std::vector<double> WindowRun::run(const QStringList& script, std::vector<int>* 
 
 namespace {
 
-constexpr int kStepsBeforeLines = 5;
+constexpr int kStepsBeforeLines = 12 + 5;   // the one-line bill saved first, then the new bill up to its grid
 
 // The report after which line `line` (from 0) is done: the first line has no cell step.
 std::size_t lineEnd(int line)
