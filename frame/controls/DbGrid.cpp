@@ -42,9 +42,23 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        auto* editor = new QLineEdit(parent);
-        editor->setObjectName(QStringLiteral("gridEditor"));
-        editor->setFrame(false);
+        // The editor of the cell typed into before is taken again: building and styling a new one for each cell is
+        // most of what opening it costs. It comes back empty, without the previous cell's rules or button.
+        QLineEdit* editor = m_spare && m_spare->parentWidget() == parent ? m_spare.data() : nullptr;
+        m_spare = nullptr;
+        if (editor) {
+            QValidator* rules = const_cast<QValidator*>(editor->validator());
+            editor->setValidator(nullptr);
+            delete rules;
+            for (QAction* action : editor->actions()) {
+                editor->removeAction(action);
+                delete action;
+            }
+        } else {
+            editor = new QLineEdit(parent);
+            editor->setObjectName(QStringLiteral("gridEditor"));
+            editor->setFrame(false);
+        }
         if (const int bytes = textFieldBytes(m_grid->fieldOfColumn(index.column())); bytes > 0) {
             auto* rules = new TextRulesValidator(editor);
             rules->setRules(false, bytes);
@@ -58,6 +72,22 @@ public:
             QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] { g->clickEditButton(); });
         }
         return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        // An editor whose close is still pending (a store was running) may yet be closed by the grid: never kept.
+        bool pending = m_grid->m_storing;
+        for (const auto& close : m_grid->m_pendingCloses)
+            pending = pending || close.first == editor;
+        if (!edit || m_spare || pending || edit->parentWidget() != m_grid->viewport()) {
+            QStyledItemDelegate::destroyEditor(editor, index);
+            return;
+        }
+        edit->clear();
+        edit->setModified(false);
+        m_spare = edit;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -156,6 +186,7 @@ private:
 
     DbGrid* m_grid;
     mutable QIcon m_buttonIcon;
+    mutable QPointer<QLineEdit> m_spare;   // hidden, empty, kept for the next cell
 };
 
 // The header measures its labels for its size whenever the sections change, which for a grid is every row added
