@@ -18,7 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
-#include <QPaintEvent>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -218,31 +218,34 @@ private:
     mutable QString m_key;
 };
 
-// The raster engine hands a fill taller than about a hundred pixel lines to helper threads, and waking them costs
-// more than the fill itself; the grid's scroll bar repaints with each line added or moved to. Painted in bands
-// lower than that, every fill stays on the painting thread. The picture is the same: each band draws the whole
-// control clipped to itself.
-class BandedScrollBar : public QScrollBar {
+// The raster engine hands a fill taller (for a horizontal bar, whose drawing is turned, wider) than about a hundred
+// pixel lines to helper threads, and waking them costs more than the fill itself; the grid's scroll bars repaint
+// with each line added or moved to. Drawn in bands smaller than that, every fill stays on the painting thread. The
+// picture is the same: each band draws the whole control clipped to itself, from the option the scroll bar made.
+class BandedScrollBarStyle : public QProxyStyle {
 public:
-    using QScrollBar::QScrollBar;
+    explicit BandedScrollBarStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
 
-protected:
-    void paintEvent(QPaintEvent* event) override
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
     {
+        if (control != CC_ScrollBar || !painter) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
         constexpr int kBand = 64;
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect area = event->rect();
-        const bool vertical = orientation() == Qt::Vertical;
+        const QRect area = option->rect;
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const bool vertical = !slider || slider->orientation == Qt::Vertical;
         const int length = vertical ? area.height() : area.width();
-        QPainter painter(this);
         for (int offset = 0; offset < length; offset += kBand) {
-            const QRect band = vertical ? QRect(area.left(), area.top() + offset, area.width(), qMin(kBand, length - offset))
-                                        : QRect(area.left() + offset, area.top(), qMin(kBand, length - offset), area.height());
-            painter.save();
-            painter.setClipRect(band);
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-            painter.restore();
+            const int size = qMin(kBand, length - offset);
+            const QRect band = vertical ? QRect(area.left(), area.top() + offset, area.width(), size)
+                                        : QRect(area.left() + offset, area.top(), size, area.height());
+            painter->save();
+            painter->setClipRect(band, Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            painter->restore();
         }
     }
 };
@@ -256,8 +259,9 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
-    setVerticalScrollBar(new BandedScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new BandedScrollBar(Qt::Horizontal, this));
+    auto* bands = new BandedScrollBarStyle(this);
+    verticalScrollBar()->setStyle(bands);
+    horizontalScrollBar()->setStyle(bands);
     // Set up as the view's own headers are.
     for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
         auto* header = new MeasuredOnceHeader(orientation, this);
@@ -429,8 +433,9 @@ void DbGrid::updateRow(int row)
         viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
-// The item view repaints all of itself when it gains or loses the focus, which happens twice for every cell typed
-// into (its editor takes the focus and gives it back). Only the current cell's look follows the view's focus.
+// The item view repaints all of itself, scroll bars and headers included, when it gains or loses the focus, which
+// happens twice for every cell typed into (its editor takes the focus and gives it back). Only the frame and the
+// current cell's look follow the view's focus.
 void DbGrid::focusInEvent(QFocusEvent* event)
 {
     const QModelIndex current = currentIndex();
@@ -438,14 +443,22 @@ void DbGrid::focusInEvent(QFocusEvent* event)
         QTableView::focusInEvent(event);   // it picks a current cell
         return;
     }
-    QAbstractScrollArea::focusInEvent(event);
+    event->accept();
     setAttribute(Qt::WA_InputMethodEnabled, bool(current.flags() & Qt::ItemIsEditable));
-    updateRow(current.row());
+    updateFocusLook();
 }
 
 void DbGrid::focusOutEvent(QFocusEvent* event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    event->accept();
+    updateFocusLook();
+}
+
+void DbGrid::updateFocusLook()
+{
+    // The frame around the cells and the current cell: a repaint of the whole view would draw its scroll bars and
+    // headers again too.
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
     updateRow(currentIndex().row());
 }
 

@@ -86,6 +86,7 @@ private:
     QRect buttonRect(const QModelIndex& index) const;
     QWidget* openEditor() const;
     void updateRow(int row);
+    void updateFocusLook();
 
     QPointer<data::DataSource> m_source;
     data::DatasetModel* m_model = nullptr;
