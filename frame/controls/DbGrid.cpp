@@ -220,8 +220,9 @@ private:
 
 // The raster engine hands a fill taller (for a horizontal bar, whose drawing is turned, wider) than about a hundred
 // pixel lines to helper threads, and waking them costs more than the fill itself; the grid's scroll bars repaint
-// with each line added or moved to. Drawn in bands smaller than that, every fill stays on the painting thread. The
-// picture is the same: each band draws the whole control clipped to itself, from the option the scroll bar made.
+// with each line added or moved to, and with most keys. Drawn in bands smaller than that, every fill stays on the
+// painting thread; each band draws the whole control clipped to itself, from the option the scroll bar made. The
+// picture is kept under a key of that option, so an unchanged bar is only copied again.
 class BandedScrollBarStyle : public QProxyStyle {
 public:
     explicit BandedScrollBarStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
@@ -229,24 +230,61 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
-        if (control != CC_ScrollBar || !painter) {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !painter || !slider || option->rect.isEmpty()) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QString key;
+        QTextStream(&key) << "DbGridScrollBar:" << slider->rect.width() << 'x' << slider->rect.height() << ':' << ratio
+                          << ':' << int(slider->orientation) << ':' << slider->minimum << ':' << slider->maximum << ':'
+                          << slider->sliderPosition << ':' << slider->sliderValue << ':' << slider->pageStep << ':'
+                          << slider->singleStep << ':' << slider->upsideDown << ':' << uint(slider->state) << ':'
+                          << uint(slider->subControls) << ':' << uint(slider->activeSubControls) << ':'
+                          << int(slider->direction) << ':' << slider->palette.cacheKey();
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = QPixmap(slider->rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QStyleOptionSlider at = *slider;
+            at.rect.moveTopLeft(QPoint(0, 0));
+            QPainter p(&pixmap);
+            drawInBands(at, &p, widget);
+            p.end();
+            QPixmapCache::insert(key, pixmap);
+        }
+        // Copied in bands too: a copy that tall is handed to the helper threads as well.
+        forEachBand(slider->rect, Qt::Vertical, [&](const QRect& band) {
+            const QRect from = band.translated(-slider->rect.topLeft());
+            painter->drawPixmap(band, pixmap,
+                                QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio, from.height() * ratio));
+        });
+    }
+
+private:
+    template <typename Each>
+    static void forEachBand(const QRect& area, Qt::Orientation orientation, Each each)
+    {
         constexpr int kBand = 64;
-        const QRect area = option->rect;
-        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-        const bool vertical = !slider || slider->orientation == Qt::Vertical;
+        const bool vertical = orientation == Qt::Vertical;
         const int length = vertical ? area.height() : area.width();
         for (int offset = 0; offset < length; offset += kBand) {
             const int size = qMin(kBand, length - offset);
-            const QRect band = vertical ? QRect(area.left(), area.top() + offset, area.width(), size)
-                                        : QRect(area.left() + offset, area.top(), size, area.height());
+            each(vertical ? QRect(area.left(), area.top() + offset, area.width(), size)
+                          : QRect(area.left() + offset, area.top(), size, area.height()));
+        }
+    }
+
+    void drawInBands(const QStyleOptionSlider& option, QPainter* painter, const QWidget* widget) const
+    {
+        forEachBand(option.rect, option.orientation, [&](const QRect& band) {
             painter->save();
             painter->setClipRect(band, Qt::IntersectClip);
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &option, painter, widget);
             painter->restore();
-        }
+        });
     }
 };
 
