@@ -1,8 +1,10 @@
 // orvane-bench: our data layer and rules against the engine's raw interface, side by side in one run.
-// Usage: orvane-bench [--bills=N | --full] [Google Benchmark flags]
+// Usage: orvane-bench [--bills=N | --full] [--series=layer|window|all] [--window-lines=N] [--window-repetitions=N]
+//                     [--window-series=NAME] [Google Benchmark flags]
 #include "BenchDatabase.h"
 #include "BenchWorld.h"
 #include "ListWindowBench.h"
+#include "WindowBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
     try {
+        const bench::SeriesChoice series = bench::chooseSeries(argc, argv);
         const bench::BenchDatabase db = bench::prepareBenchDatabase(argc, argv);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -26,7 +29,10 @@ int main(int argc, char** argv)
         benchmark::AddCustomContext("products", std::to_string(db.products));
         benchmark::AddCustomContext("engine", "embedded, SuperClassic root, forced writes on");
         bench::openWorld(db);
-        benchmark::RunSpecifiedBenchmarks();
+        if (series.layer)
+            benchmark::RunSpecifiedBenchmarks();
+        if (series.window)
+            bench::runWindowSeries(db, series.windowOptions);
         benchmark::Shutdown();
         bench::closeWorld();
     } catch (const std::exception& e) {

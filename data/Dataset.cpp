@@ -88,6 +88,13 @@ void Dataset::Impl::notifyData(Field* field)
     emit q->dataChanged(field);
 }
 
+void Dataset::Impl::notifyRecord()
+{
+    changedRow = cur;
+    notifyData(nullptr);
+    changedRow = -1;
+}
+
 void Dataset::Impl::notifyScroll()
 {
     if (disableCount > 0)
@@ -172,6 +179,13 @@ void Dataset::Impl::recalcAll()
         return;
     for (int i = 0; i < int(rows.size()); ++i)
         computeCalc(isEditing() && i == cur ? buffer : rows[i].values, i);
+}
+
+void Dataset::Impl::recalcRow(int row)
+{
+    if (!hasCalcFields() || row < 0 || row >= int(rows.size()))
+        return;
+    computeCalc(isEditing() && row == cur ? buffer : rows[row].values, row);
 }
 
 void Dataset::Impl::recalcBuffer()
@@ -1083,7 +1097,9 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     inNewRecord = false;
     modified = false;
     bof = eof = false;
-    recalcAll();
+    // The rows before the new one keep their positions.
+    for (int row = at; row < int(rows.size()); ++row)
+        recalcRow(row);
     notifyRows();
     notifyScroll();
     fire(q->afterInsert);
@@ -1101,7 +1117,7 @@ void Dataset::edit()
     d->buffer = d->rows[d->cur].values;
     d->modified = false;
     d->setState(DatasetState::Edit);
-    d->notifyData(nullptr);
+    d->notifyRecord();
     d->fire(afterEdit);
 }
 
@@ -1120,8 +1136,9 @@ void Dataset::post()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
-    d->notifyData(nullptr);
+    // Only the posted row changed: a calculated field is worked out from its own row, so the others stand.
+    d->recalcRow(d->cur);
+    d->notifyRecord();
     d->fire(afterPost);
 }
 
@@ -1140,10 +1157,17 @@ void Dataset::cancel()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
+    // A cancelled insert moves the rows after it; a cancelled edit only restores its own row.
     if (wasInsert)
+        d->recalcAll();
+    else
+        d->recalcRow(d->cur);
+    if (wasInsert) {
         d->notifyRows();
-    d->notifyData(nullptr);
+        d->notifyData(nullptr);
+    } else {
+        d->notifyRecord();
+    }
     d->fire(afterCancel);
     if (wasInsert) {
         d->notifyScroll();
@@ -1228,6 +1252,22 @@ void Dataset::cancelUpdates()
     }
 }
 
+// Whether changes() would list anything; stops at the first change.
+bool Dataset::Impl::hasChanges() const
+{
+    if (!deleted.empty())
+        return true;
+    for (const DatasetRow& row : rows) {
+        if (!row.original)
+            return true;
+        const QVector<QVariant> now = dataValues(row.values);
+        for (int i = 0; i < now.size(); ++i)
+            if (!sameValue(now.at(i), row.original->value(i)))
+                return true;
+    }
+    return false;
+}
+
 // The cached changes as the provider receives them: deletions first, then changed and new rows in list order.
 QList<RowChange> Dataset::Impl::changes() const
 {
@@ -1273,7 +1313,7 @@ void Dataset::markChangesWritten()
 {
     d->checkActive();
     d->settle();
-    if (d->changes().isEmpty())
+    if (!d->hasChanges())
         return;
     d->takeAsBase();
 }
@@ -1312,6 +1352,11 @@ void Dataset::enableControls()
         emit rowsChanged();
     }
     emit dataChanged(nullptr);
+}
+
+int Dataset::changedRow() const
+{
+    return d->changedRow;
 }
 
 bool Dataset::controlsDisabled() const

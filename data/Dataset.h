@@ -128,6 +128,9 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
+    // While dataChanged(nullptr) is delivered: the one row (from 0) it is about, when only the current record
+    // changed (its edit began, was posted or cancelled); -1 when any row may have changed.
+    int changedRow() const;
 
     // --- Events (a before-event refuses by throwing) -------------------------------------------------
     std::function<void(Dataset&)> beforeOpen, afterOpen;

@@ -63,6 +63,7 @@ struct Dataset::Impl {
     bool pendingRows = false;
 
     mutable std::optional<QHash<int, QVariant>> aggregates;
+    int changedRow = -1;   // see Dataset::changedRow()
 
     // --- used by Field ---
     QVariant readValue(int fieldIndex) const;
@@ -77,12 +78,15 @@ struct Dataset::Impl {
     void setState(DatasetState s);
     void notifyData(Field* field);
     void notifyScroll();
+    // dataChanged(nullptr) about the current record only (its edit began, was posted or cancelled).
+    void notifyRecord();
     void notifyRows();
     void touch() { aggregates.reset(); }
 
     bool hasCalcFields() const;
     void computeCalc(QVector<QVariant>& values, int row);
     void recalcAll();
+    void recalcRow(int row);
     void recalcBuffer();
 
     void startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns);
@@ -116,6 +120,7 @@ struct Dataset::Impl {
     void removeDynamicFields();
     QVariant computeAggregate(const Field& f) const;
     QList<RowChange> changes() const;
+    bool hasChanges() const;
 };
 
 } // namespace data

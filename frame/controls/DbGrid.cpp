@@ -11,16 +11,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolTip>
 
@@ -40,9 +47,23 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        auto* editor = new QLineEdit(parent);
-        editor->setObjectName(QStringLiteral("gridEditor"));
-        editor->setFrame(false);
+        // The editor of the cell typed into before is taken again: building and styling a new one for each cell is
+        // most of what opening it costs. It comes back empty, without the previous cell's rules or button.
+        QLineEdit* editor = m_spare && m_spare->parentWidget() == parent ? m_spare.data() : nullptr;
+        m_spare = nullptr;
+        if (editor) {
+            QValidator* rules = const_cast<QValidator*>(editor->validator());
+            editor->setValidator(nullptr);
+            delete rules;
+            for (QAction* action : editor->actions()) {
+                editor->removeAction(action);
+                delete action;
+            }
+        } else {
+            editor = new QLineEdit(parent);
+            editor->setObjectName(QStringLiteral("gridEditor"));
+            editor->setFrame(false);
+        }
         if (const int bytes = textFieldBytes(m_grid->fieldOfColumn(index.column())); bytes > 0) {
             auto* rules = new TextRulesValidator(editor);
             rules->setRules(false, bytes);
@@ -51,8 +72,10 @@ public:
         if (m_grid->isRightAligned(index.column()))
             editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_grid->hasColumnButton(index.column())) {
-            QAction* button = editor->addAction(m_grid->style()->standardIcon(QStyle::SP_ArrowDown),
-                                                QLineEdit::TrailingPosition);
+            // Decoded once: an editor opens for every cell typed into.
+            if (m_buttonIcon.isNull())
+                m_buttonIcon = m_grid->style()->standardIcon(QStyle::SP_ArrowDown);
+            QAction* button = editor->addAction(m_buttonIcon, QLineEdit::TrailingPosition);
             button->setToolTip(m_grid->columnButtonHint(index.column()));
             QObject::connect(button, &QAction::triggered, m_grid, [g = m_grid] {
                 g->m_menuPos = QCursor::pos();
@@ -60,6 +83,22 @@ public:
             });
         }
         return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        // An editor whose close is still pending (a store was running) may yet be closed by the grid: never kept.
+        bool pending = m_grid->m_storing;
+        for (const auto& close : m_grid->m_pendingCloses)
+            pending = pending || close.first == editor;
+        if (!edit || m_spare || pending || edit->parentWidget() != m_grid->viewport()) {
+            QStyledItemDelegate::destroyEditor(editor, index);
+            return;
+        }
+        edit->clear();
+        edit->setModified(false);
+        m_spare = edit;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -104,24 +143,188 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!m_grid->hasColumnButton(index.column())) {
-            QStyledItemDelegate::paint(painter, option, index);
+            paintCached(painter, option, index);
             return;
         }
         // The text keeps clear of the button on every row, so that a column reads the same on all of them.
         QStyleOptionViewItem text = option;
         text.rect.setRight(option.rect.right() - kButtonWidth);
-        QStyledItemDelegate::paint(painter, text, index);
+        paintCached(painter, text, index);
         if (index.row() != m_grid->currentIndex().row())
             return;
         QStyleOptionButton button;
         button.rect = m_grid->buttonRect(index).translated(-m_grid->visualRect(index).topLeft() + option.rect.topLeft());
         button.text = QStringLiteral("…");
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        m_grid->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_grid);
+        // The same button on every current row: drawn once per size and palette.
+        const QString key = QStringLiteral("DbGridButton:%1x%2:%3:%4")
+                                .arg(button.rect.width())
+                                .arg(button.rect.height())
+                                .arg(painter->device()->devicePixelRatioF())
+                                .arg(m_grid->palette().cacheKey());
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = picture(button.rect.size(), painter, [&](QPainter& p) {
+                QStyleOptionButton at = button;
+                at.rect.moveTopLeft(QPoint(0, 0));
+                m_grid->style()->drawControl(QStyle::CE_PushButton, &at, &p, m_grid);
+            });
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(button.rect.topLeft(), pixmap);
     }
 
 private:
+    // A transparent picture of the given size, drawn at the painter's device pixel ratio.
+    template <typename Draw>
+    static QPixmap picture(const QSize& size, const QPainter* target, Draw draw)
+    {
+        const qreal ratio = target->device()->devicePixelRatioF();
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        draw(p);
+        return pixmap;
+    }
+
+    // A cell's look is a function of what the style draws from its option: kept as a picture under a key of those
+    // inputs, so that a row repainted with unchanged cells shapes no text again.
+    void paintCached(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.icon.isNull() || opt.features & QStyleOptionViewItem::HasCheckIndicator || opt.rect.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active)   ? QPalette::Active
+                                                                                  : QPalette::Inactive;
+        QString key;
+        QTextStream(&key) << "DbGridCell:" << opt.rect.width() << 'x' << opt.rect.height() << ':'
+                          << painter->device()->devicePixelRatioF() << ':' << uint(opt.state) << ':'
+                          << uint(opt.features) << ':' << int(opt.displayAlignment) << ':' << int(opt.textElideMode)
+                          << ':' << int(opt.viewItemPosition) << ':' << opt.font.key() << ':'
+                          << opt.palette.color(group, QPalette::Text).rgba() << ':'
+                          << opt.palette.color(group, QPalette::HighlightedText).rgba() << ':'
+                          << opt.palette.color(group, QPalette::Highlight).rgba() << ':'
+                          << opt.backgroundBrush.color().rgba() << ':' << int(opt.backgroundBrush.style()) << ':'
+                          << opt.text;
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = picture(opt.rect.size(), painter, [&](QPainter& p) {
+                QStyleOptionViewItem at = option;
+                at.rect.moveTopLeft(QPoint(0, 0));
+                QStyledItemDelegate::paint(&p, at, index);
+            });
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(opt.rect.topLeft(), pixmap);
+    }
+
     DbGrid* m_grid;
+    mutable QIcon m_buttonIcon;
+    mutable QPointer<QLineEdit> m_spare;   // hidden, empty, kept for the next cell
+};
+
+// The header measures its labels for its size whenever the sections change, which for a grid is every row added
+// (a hundred row numbers from each end) and every reset of its model (each column title). The row numbers only
+// widen with another digit, and the titles only change with the columns: the measure is kept until then.
+class MeasuredOnceHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override
+    {
+        QString key = font().key();
+        if (orientation() == Qt::Vertical) {
+            key += u':' + QString::number(QString::number(count()).size());
+        } else if (model()) {
+            for (int section = 0; section < count(); ++section)
+                key += u':' + model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()
+                       + (isSectionHidden(section) ? u'-' : u'+');
+        }
+        if (key != m_key || !m_hint.isValid()) {
+            m_hint = QHeaderView::sizeHint();
+            m_key = key;
+        }
+        return m_hint;
+    }
+
+private:
+    mutable QSize m_hint;
+    mutable QString m_key;
+};
+
+// The raster engine hands a fill taller (for a horizontal bar, whose drawing is turned, wider) than about a hundred
+// pixel lines to helper threads, and waking them costs more than the fill itself; the grid's scroll bars repaint
+// with each line added or moved to, and with most keys. Drawn in bands smaller than that, every fill stays on the
+// painting thread; each band draws the whole control clipped to itself, from the option the scroll bar made. The
+// picture is kept under a key of that option, so an unchanged bar is only copied again.
+class BandedScrollBarStyle : public QProxyStyle {
+public:
+    explicit BandedScrollBarStyle(QObject* owner) : QProxyStyle() { setParent(owner); }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !painter || !slider || option->rect.isEmpty()) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QString key;
+        QTextStream(&key) << "DbGridScrollBar:" << slider->rect.width() << 'x' << slider->rect.height() << ':' << ratio
+                          << ':' << int(slider->orientation) << ':' << slider->minimum << ':' << slider->maximum << ':'
+                          << slider->sliderPosition << ':' << slider->sliderValue << ':' << slider->pageStep << ':'
+                          << slider->singleStep << ':' << slider->upsideDown << ':' << uint(slider->state) << ':'
+                          << uint(slider->subControls) << ':' << uint(slider->activeSubControls) << ':'
+                          << int(slider->direction) << ':' << slider->palette.cacheKey();
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = QPixmap(slider->rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QStyleOptionSlider at = *slider;
+            at.rect.moveTopLeft(QPoint(0, 0));
+            QPainter p(&pixmap);
+            drawInBands(at, &p, widget);
+            p.end();
+            QPixmapCache::insert(key, pixmap);
+        }
+        // Copied in bands too: a copy that tall is handed to the helper threads as well.
+        forEachBand(slider->rect, Qt::Vertical, [&](const QRect& band) {
+            const QRect from = band.translated(-slider->rect.topLeft());
+            painter->drawPixmap(band, pixmap,
+                                QRectF(from.x() * ratio, from.y() * ratio, from.width() * ratio, from.height() * ratio));
+        });
+    }
+
+private:
+    template <typename Each>
+    static void forEachBand(const QRect& area, Qt::Orientation orientation, Each each)
+    {
+        constexpr int kBand = 64;
+        const bool vertical = orientation == Qt::Vertical;
+        const int length = vertical ? area.height() : area.width();
+        for (int offset = 0; offset < length; offset += kBand) {
+            const int size = qMin(kBand, length - offset);
+            each(vertical ? QRect(area.left(), area.top() + offset, area.width(), size)
+                          : QRect(area.left() + offset, area.top(), size, area.height()));
+        }
+    }
+
+    void drawInBands(const QStyleOptionSlider& option, QPainter* painter, const QWidget* widget) const
+    {
+        forEachBand(option.rect, option.orientation, [&](const QRect& band) {
+            painter->save();
+            painter->setClipRect(band, Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, &option, painter, widget);
+            painter->restore();
+        });
+    }
 };
 
 DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
@@ -133,6 +336,19 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
+    auto* bands = new BandedScrollBarStyle(this);
+    verticalScrollBar()->setStyle(bands);
+    horizontalScrollBar()->setStyle(bands);
+    // Set up as the view's own headers are.
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        auto* header = new MeasuredOnceHeader(orientation, this);
+        header->setSectionsClickable(true);
+        header->setHighlightSections(true);
+        if (orientation == Qt::Horizontal)
+            setHorizontalHeader(header);
+        else
+            setVerticalHeader(header);
+    }
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -473,6 +689,41 @@ bool DbGrid::appendRow()
     return guarded(messagesFor(this), [ds] { ds->append(); });
 }
 
+void DbGrid::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+}
+
+// The item view repaints all of itself, scroll bars and headers included, when it gains or loses the focus, which
+// happens twice for every cell typed into (its editor takes the focus and gives it back). Only the frame and the
+// current cell's look follow the view's focus.
+void DbGrid::focusInEvent(QFocusEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        QTableView::focusInEvent(event);   // it picks a current cell
+        return;
+    }
+    event->accept();
+    setAttribute(Qt::WA_InputMethodEnabled, bool(current.flags() & Qt::ItemIsEditable));
+    updateFocusLook();
+}
+
+void DbGrid::focusOutEvent(QFocusEvent* event)
+{
+    event->accept();
+    updateFocusLook();
+}
+
+void DbGrid::updateFocusLook()
+{
+    // The frame around the cells and the current cell: a repaint of the whole view would draw its scroll bars and
+    // headers again too.
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+    updateRow(currentIndex().row());
+}
+
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!index.isValid() || state() == EditingState)
@@ -581,7 +832,10 @@ bool DbGrid::commit()
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
-    viewport()->update();
+    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays.
+    for (const QModelIndex& index : {previous, current})
+        if (index.isValid())
+            updateRow(index.row());
     if (current.isValid())
         m_lastColumn = current.column();
     // A refused editor has taken the cursor back to its cell.
@@ -598,7 +852,9 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 void DbGrid::followDataset()
 {
     data::Dataset* ds = dataset();
-    if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1)
+    // While its controls are disabled the dataset walks its rows unseen (a save re-posting every line); enabling
+    // them again tells the grid, which then follows to where the walk ended.
+    if (!m_model || !ds || !ds->isActive() || ds->recNo() < 1 || ds->controlsDisabled())
         return;
     const int row = ds->recNo() - 1;
     if (row >= m_model->rowCount())

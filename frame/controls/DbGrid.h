@@ -115,6 +115,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class DbGridDelegate;
@@ -134,6 +136,8 @@ private:
     void moveToCell(int row, int column);
     bool keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     bool openButtonMenu();
+    void updateRow(int row);
+    void updateFocusLook();
 
     QPointer<data::DataSource> m_source;
     data::DatasetModel* m_model = nullptr;
