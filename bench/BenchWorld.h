@@ -32,6 +32,24 @@ struct BenchWorld {
     std::vector<std::string> rawProductIds;
 };
 
+// The five look-ups of a line typed by its product code, as the window runs them, through the raw client.
+class RawLineLookups {
+public:
+    RawLineLookups(RawAttachment& attachment, Firebird::ITransaction* transaction, const std::string& billDate);
+    // Returns the rows found.
+    long run(Firebird::ITransaction* transaction, const std::string& code);
+
+private:
+    RawStatement m_any, m_product, m_promotion, m_stock, m_averageCost;
+    std::string m_stockId, m_date;
+};
+
+// The statements of F8 on a new bill of `lines` lines through the raw client, in milliseconds: each line's stock
+// and average cost (the re-post's checks), the number drawn (locking update, taken-number check, commit), then the
+// save (stored check, header, lines, commit). The bill
+// written is removed again outside the timing.
+double rawNewBillSaveMs(int lines);
+
 BenchWorld& world();
 void openWorld(const BenchDatabase& db);
 void closeWorld();

@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <chrono>
+#include <cstdio>
+
 namespace bench {
 
 namespace {
@@ -28,6 +31,14 @@ const QString kRawBill = QStringLiteral("209901010002");
 // Numbers are drawn on dates without bills, so the check for a taken number never passes one over.
 const QString kOurNumberDate = QStringLiteral("2099/12/31");
 const QString kRawNumberDate = QStringLiteral("2099/12/30");
+// The new bills of the window series' floor.
+const QString kRawNewBillDate = QStringLiteral("2099/12/29");
+
+const char* const kAdvanceCounter =
+    "UPDATE TEMP_ADMINIID SET LAST_ID = COALESCE(LAST_ID, 1) + 1 WHERE BILL_DATE = ? RETURNING LAST_ID";
+const char* const kNumberTaken =
+    "SELECT (SELECT COUNT(*) FROM ADMINISTER_MASTER WHERE MASTERBILLID = ?)"
+    " + (SELECT COUNT(*) FROM ADMINISTER_SUB WHERE MASTERBILLID = ?) FROM RDB$DATABASE";
 
 QString insertText(const QString& table, const QStringList& columns, bool named)
 {
@@ -222,12 +233,8 @@ void BM_DrawBillNumber_Raw(benchmark::State& state)
     RawAttachment& a = *w.rawWriting;
     const std::string date = kRawNumberDate.toStdString();
     Firebird::ITransaction* t = a.begin(false);
-    RawStatement advance(a, t,
-                         "UPDATE TEMP_ADMINIID SET LAST_ID = COALESCE(LAST_ID, 1) + 1 WHERE BILL_DATE = ? "
-                         "RETURNING LAST_ID");
-    RawStatement exists(a, t,
-                        "SELECT (SELECT COUNT(*) FROM ADMINISTER_MASTER WHERE MASTERBILLID = ?)"
-                        " + (SELECT COUNT(*) FROM ADMINISTER_SUB WHERE MASTERBILLID = ?) FROM RDB$DATABASE");
+    RawStatement advance(a, t, kAdvanceCounter);
+    RawStatement exists(a, t, kNumberTaken);
     {
         RawStatement count(a, t, "SELECT COUNT(*) FROM TEMP_ADMINIID WHERE BILL_DATE = ?");
         count.set(0, date);
@@ -266,6 +273,91 @@ void BM_DrawBillNumber_Raw(benchmark::State& state)
 }
 
 } // namespace
+
+double rawNewBillSaveMs(int lineCount)
+{
+    BenchWorld& w = world();
+    RawAttachment& a = *w.rawWriting;
+    const std::string date = kRawNewBillDate.toStdString();
+    const std::string prefix = date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+    // The bill's rows with the number left to the draw: its column in the header and in every line.
+    const BillRows rows = billLike(QString::fromStdString(prefix + "0000"), lineCount);
+    const unsigned headerNumber = unsigned(kHeaderColumns.indexOf("MASTERBILLID"));
+    const unsigned lineNumber = unsigned(rows.lineColumns.indexOf("MASTERBILLID"));
+
+    // The save re-posts every line first, and each post looks up the line's stock and average cost on the reading
+    // connection.
+    RawStatement stock(*w.rawReading, w.rawReadTransaction,
+                       "select NOW_QTY from STORE_QTY where PROD_ID = ? and STOCK_ID = ?");
+    RawStatement averageCost(*w.rawReading, w.rawReadTransaction, "select AVG_COST from PRODUCT where PROD_ID = ?");
+    const std::string stockId = "01";
+
+    Firebird::ITransaction* prep = a.begin(false);
+    RawStatement advance(a, prep, kAdvanceCounter);
+    RawStatement exists(a, prep, kNumberTaken);
+    RawStatement stored(a, prep, "SELECT COUNT(*) FROM ADMINISTER_MASTER WHERE MASTERBILLID = ?");
+    RawStatement insertHeader(a, prep, insertText("ADMINISTER_MASTER", kHeaderColumns, false).toStdString());
+    RawStatement insertLine(a, prep, insertText("ADMINISTER_SUB", rows.lineColumns, false).toStdString());
+    RawStatement removeBill(a, prep, "DELETE FROM ADMINISTER_MASTER WHERE MASTERBILLID = ?");
+    {
+        RawStatement count(a, prep, "SELECT COUNT(*) FROM TEMP_ADMINIID WHERE BILL_DATE = ?");
+        count.set(0, date);
+        count.fetchAll(prep, 1);
+        if (count.firstInteger() == 0) {
+            RawStatement insert(a, prep, "INSERT INTO TEMP_ADMINIID (BILL_DATE, LAST_ID) VALUES (?, 1)");
+            insert.set(0, date);
+            insert.execute(prep);
+        }
+    }
+    RawAttachment::commit(prep);
+
+    const auto started = std::chrono::steady_clock::now();
+    for (qsizetype n = 0; n < rows.lines.size(); ++n) {
+        const std::string code = w.rawProductIds[std::size_t(n) % w.rawProductIds.size()];
+        stock.set(0, code);
+        stock.set(1, stockId);
+        stock.fetchAll(w.rawReadTransaction, 1);
+        averageCost.set(0, code);
+        averageCost.fetchAll(w.rawReadTransaction, 1);
+    }
+    Firebird::ITransaction* t = a.begin(false);
+    std::string number;
+    try {
+        advance.set(0, date);
+        advance.execute(t);
+        char sequence[24];
+        std::snprintf(sequence, sizeof sequence, "%04lld", advance.firstInteger() - 1);
+        number = prefix + sequence;
+        exists.set(0, number);
+        exists.set(1, number);
+        exists.fetchAll(t, 1);
+        RawAttachment::commit(t);
+        t = a.begin(false);
+        stored.set(0, number);
+        stored.fetchAll(t, 1);
+        for (unsigned c = 0; c < unsigned(rows.header.size()); ++c)
+            insertHeader.set(c, c == headerNumber ? RawValue(number) : rawValue(rows.header[c]));
+        insertHeader.execute(t);
+        for (const QVector<QVariant>& line : rows.lines) {
+            for (unsigned c = 0; c < unsigned(line.size()); ++c)
+                insertLine.set(c, c == lineNumber ? RawValue(number) : rawValue(line[c]));
+            insertLine.execute(t);
+        }
+        RawAttachment::commit(t);
+    } catch (...) {
+        if (t)
+            RawAttachment::rollback(t);
+        throw;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    // Its lines go with it (ON DELETE CASCADE).
+    t = a.begin(false);
+    removeBill.set(0, number);
+    removeBill.execute(t);
+    RawAttachment::commit(t);
+    return ms;
+}
 
 // Registered pair by pair, so each of our figures runs right after its raw counterpart.
 BENCHMARK(BM_SaveBill_Raw)->Arg(20)->Unit(benchmark::kMillisecond);

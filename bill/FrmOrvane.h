@@ -119,6 +119,7 @@ public slots:
     void bsSkinButton2Click();
     void bsSkinDBRadioGroup1Change();
     void DataSource1DataChange();
+    void wwDBLookupCombo1BeforeDropDown();
     void wwDBLookupCombo3BeforeDropDown();
     // The look-ups; each runs inside the window's guard.
     void N12Click();
@@ -142,6 +143,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -162,6 +165,8 @@ private:
     void applyDisplayFormats();
     // Enter moves on, Esc moves back (the header's edits and combos, and the window itself).
     bool navigateKey(QKeyEvent* event);
+    // Puts the focus on the first header control a new bill is typed into.
+    void focusNewBill();
 
     class ForwardingMessages;
     void closeLists();
@@ -182,6 +187,10 @@ private:
     QList<QWidget*> m_navigation;
     bool m_busy = false;
     bool m_redelivering = false;
+    bool m_inserting = false;   // the bill list was in insert state at its last state change
+    bool m_fitted = false;      // sized to the screen and given the user's column widths at the first show
+    void fitToScreen();
+    QString gridWidthsSection() const;
 };
 
 } // namespace bill

@@ -81,6 +81,10 @@ inline const QString kChoiceBarcode = QStringLiteral("國際條碼");
 inline const QString kChoiceAny = QStringLiteral("不分碼");
 inline const QString kLabelReceived = QStringLiteral("現收");
 inline const QString kHintAccDate = QStringLiteral("帳款日期");
+inline const QString kLabelAccDate = QStringLiteral("帳款日期");
+// The customer list's column that marks a customer with whom business has stopped.
+inline const QString kStoppedTitle = QStringLiteral("停止往來");
+inline const QString kStoppedMark = QStringLiteral("是");
 
 // Menus
 inline const QString kSearchMaster = QStringLiteral("主檔查詢");

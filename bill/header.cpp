@@ -4,6 +4,8 @@
 #include "bill/rules/HeaderRules.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
+#include "data/Query.h"
+#include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbDateEdit.h"
 #include "frame/controls/DbLookupCombo.h"
 #include "frame/controls/DbRadioGroup.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace bill {
 
@@ -22,6 +25,23 @@ void TFormOrvane::DataSource1StateChange()
     frame::TFormBaseData::DataSource1StateChange();
     if (bsSkinButton2)
         bsSkinButton2->setEnabled(m_wiring->CDS_SaleMaster->state() == data::DatasetState::Browse);
+    const bool inserting = m_wiring->CDS_SaleMaster->state() == data::DatasetState::Insert;
+    if (inserting && !m_inserting)
+        focusNewBill();
+    m_inserting = inserting;
+}
+
+void TFormOrvane::focusNewBill()
+{
+    // A new bill (F5 or a copy) starts where the clerk types first: the date is filled already, so the customer.
+    // Queued: the command that made the bill (a button, a copy's assignments) finishes first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_wiring->CDS_SaleMaster->state() != data::DatasetState::Insert || !wwDBLookupCombo1->isEnabled())
+            return;
+        wwDBLookupCombo1->setFocus(Qt::OtherFocusReason);
+        if (QLineEdit* edit = wwDBLookupCombo1->lineEdit())
+            edit->selectAll();
+    });
 }
 
 void TFormOrvane::DataSource1DataChange()
@@ -34,6 +54,20 @@ void TFormOrvane::bsSkinDBRadioGroup1Change()
 {
     // Only "郵寄" ships to the receiver typed here; unchecking disables the edits and keeps their text.
     bsSkinGroupBox1->setChecked(bsSkinDBRadioGroup1->itemIndex() == 1);
+}
+
+void TFormOrvane::wwDBLookupCombo1BeforeDropDown()
+{
+    // Read anew at each drop-down: the host may stop a customer while the window is open.
+    data::Query stopped(*m_wiring->SQLConnection1, QStringLiteral("SQL_StoppedCust"));
+    stopped.setSql(QStringLiteral("SELECT CUST_ID FROM CUSTOMER WHERE STATE = :STATE"));
+    stopped.setParam(QStringLiteral("STATE"), QStringLiteral("True"));
+    stopped.open();
+    QSet<QString> keys;
+    for (; !stopped.eof(); stopped.next())
+        keys.insert(stopped.asString(QStringLiteral("CUST_ID")));
+    stopped.close();
+    wwDBLookupCombo1->setMarkedKeys(keys);
 }
 
 void TFormOrvane::wwDBLookupCombo3BeforeDropDown()
@@ -59,6 +93,8 @@ void TFormOrvane::setTerminalReadEnabled(bool enabled)
 void TFormOrvane::setProjectName(const QString& name)
 {
     bsSkinEdit1->setText(name);
+    if (!bsSkinEdit1->hasFocus())
+        bsSkinEdit1->setCursorPosition(0);
 }
 
 QDate TFormOrvane::shownBillDate() const
@@ -115,6 +151,12 @@ bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
     m_redelivering = true;
     QApplication::sendEvent(watched, event);
     m_redelivering = false;
+    // A refused text keeps the focus: the clerk corrects it where it was typed.
+    auto* combo = qobject_cast<frame::DbComboBox*>(watched);
+    if (!combo && watched->parent())
+        combo = qobject_cast<frame::DbComboBox*>(watched->parent());
+    if (combo && combo->holdsRefusedText())
+        return true;
     navigateKey(key);
     return true;
 }

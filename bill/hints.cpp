@@ -37,6 +37,12 @@ public:
             return false;
         case QEvent::ToolTip: {
             const auto* help = static_cast<QHelpEvent*>(event);
+            // Over a cell of the current line that carries a cell button, the button's own tip (its key) is what
+            // the pointer points at.
+            const frame::DbGrid& grid = *m_window.bsSkinDBGrid1;
+            const QModelIndex under = grid.indexAt(help->pos());
+            if (under.isValid() && under.row() == grid.currentIndex().row() && grid.hasColumnButton(under.column()))
+                return false;
             m_window.bsSkinDBGrid1ShowHint(help->pos(), help->globalPos());
             return true;
         }

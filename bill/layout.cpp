@@ -14,6 +14,7 @@
 #include "frame/controls/DbLookupCombo.h"
 #include "frame/controls/DbMemo.h"
 #include "frame/controls/DbRadioGroup.h"
+#include "search/RememberedChoices.h"
 
 #include "bill/lines/LineGrid.h"
 
@@ -22,15 +23,19 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bill {
 
@@ -56,6 +61,10 @@ const QString kSamplePhone = QStringLiteral("(00)0000-0000");
 const QString kSampleInvoice = QStringLiteral("AA00000000");
 const QString kSampleInvoiceClass = QStringLiteral("0,000000");
 const QString kSampleStock = QStringLiteral("000000");
+const QString kReceivedFormat = QStringLiteral("#,0.00");
+// Lines a clerk should see at once where the screen has room, and the Search.ini section of the grid's widths.
+constexpr int kWantedLines = 20;
+constexpr const char* kGridSection = "SAL_GRID";
 
 constexpr int kBoxChrome = 12;    // frame, padding and text margins of a line edit or combo
 constexpr int kButtonRoom = 26;   // a button inside an edit, or a combo's arrow
@@ -141,6 +150,8 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     wwDBLookupCombo1 = bound(new frame::DbLookupCombo(QStringLiteral("wwDBLookupCombo1"), panel), DataSource1, "CUST_ID");
     wwDBLookupCombo1->setUpperCase(true);
     wwDBLookupCombo1->setLookup(m_wiring->CDS_CUST, QStringLiteral("CUST_ID"), {QStringLiteral("CUST_NAME")});
+    wwDBLookupCombo1->setMarkColumn(texts::kStoppedTitle, texts::kStoppedMark);
+    wwDBLookupCombo1->setBeforeDropDown([this] { wwDBLookupCombo1BeforeDropDown(); });
     bsSkinDBComboBox2 = bound(new frame::DbComboBox(QStringLiteral("bsSkinDBComboBox2"), frame::DbComboBox::Style::DropDown, panel),
                               DataSource1, "SOURCEID");
     bsSkinDBEdit4 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit4"), panel), DataSource1, "CUST_NAME");
@@ -297,6 +308,8 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
     connect(choiceGroup, &QButtonGroup::idClicked, this,
             [this](int id) { lineRules().setCodeType(static_cast<CodeType>(id)); });
 
+    // The money received reads like the amounts beside it, with thousands separated.
+    m_wiring->CDS_SaleMaster->fieldByName(QStringLiteral("NOW_REC")).setDisplayFormat(kReceivedFormat);
     bsSkinDBEdit12 = bound(new frame::DbEdit(QStringLiteral("bsSkinDBEdit12"), panel), DataSource1, "NOW_REC");
     bsSkinDBDateEdit2 = bound(new frame::DbDateEdit(QStringLiteral("bsSkinDBDateEdit2"), panel), DataSource1, "ACC_DATE");
     bsSkinDBDateEdit2->setMaxLength(10);
@@ -320,13 +333,71 @@ void TFormOrvane::buildFooterPanel(QWidget* panel)
     grid->addWidget(label(texts::kLabelReceived, panel), 1, 4);
     grid->addWidget(bsSkinDBEdit12, 1, 5);
     grid->addWidget(bsSkinDBRadioGroup3, 0, 6);
-    grid->addWidget(bsSkinDBDateEdit2, 1, 6, Qt::AlignLeft);
+    auto* accDate = new QHBoxLayout;
+    accDate->setSpacing(4);
+    QLabel* accDateLabel = label(texts::kLabelAccDate, panel);
+    accDateLabel->setObjectName(QStringLiteral("LabelAccDate"));
+    accDateLabel->setBuddy(bsSkinDBDateEdit2);
+    accDate->addWidget(accDateLabel);
+    accDate->addWidget(bsSkinDBDateEdit2);
+    accDate->addStretch(1);
+    grid->addLayout(accDate, 1, 6);
     grid->addWidget(bsSkinRadioGroup1, 0, 7, 2, 1);
     grid->setColumnStretch(1, 1);
     setTabOrder(bsSkinDBMemo1, bsSkinDBRadioGroup3);
     setTabOrder(bsSkinDBRadioGroup3, bsSkinRadioGroup1);
     setTabOrder(bsSkinRadioGroup1, bsSkinDBEdit12);
     setTabOrder(bsSkinDBEdit12, bsSkinDBDateEdit2);
+}
+
+void TFormOrvane::showEvent(QShowEvent* event)
+{
+    if (!m_fitted) {
+        m_fitted = true;
+        bsSkinDBGrid1->restoreColumnWidths(search::searchIniPath(hostFolder()), gridWidthsSection());
+        fitToScreen();
+    }
+    frame::TFormBaseData::showEvent(event);
+}
+
+void TFormOrvane::hideEvent(QHideEvent* event)
+{
+    // The widths the clerk dragged are kept for the next window, beside the search dialogs' remembered choices.
+    if (m_fitted)
+        bsSkinDBGrid1->saveColumnWidths(search::searchIniPath(hostFolder()), gridWidthsSection());
+    frame::TFormBaseData::hideEvent(event);
+}
+
+QString TFormOrvane::gridWidthsSection() const
+{
+    const QString& user = m_wiring->context().host.userId;
+    return user.isEmpty() ? QString::fromLatin1(kGridSection) : QString::fromLatin1(kGridSection) + QLatin1Char('_') + user;
+}
+
+void TFormOrvane::fitToScreen()
+{
+    // The standard size shows a handful of lines: on a screen with room the window grows until the grid shows
+    // twenty lines (and all its columns), centred as before; a smaller screen gets what it has.
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    if (QLayout* root = layout())
+        root->activate();
+    const QRect room = shown->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int rowHeight = bsSkinDBGrid1->verticalHeader()->defaultSectionSize();
+    const int wantedRows = kWantedLines * rowHeight - bsSkinDBGrid1->viewport()->height();
+    int columnsWidth = 0;
+    for (int c = 0; bsSkinDBGrid1->model() && c < bsSkinDBGrid1->model()->columnCount(); ++c)
+        columnsWidth += bsSkinDBGrid1->columnWidth(c);
+    const int wantedColumns = columnsWidth - bsSkinDBGrid1->viewport()->width();
+    const QSize wanted(std::min(width() + std::max(wantedColumns, 0), room.width() - frame.width()),
+                       std::min(height() + std::max(wantedRows, 0), room.height() - frame.height()));
+    const QSize grown = wanted.expandedTo(size());
+    if (grown == size())
+        return;
+    resize(grown);
+    move(room.center() - QPoint(grown.width() + frame.width(), grown.height() + frame.height()) / 2);
 }
 
 void TFormOrvane::buildMenus()
@@ -363,6 +434,8 @@ void TFormOrvane::buildMenus()
     addAction(Action4);
     // The price write-back belongs to the line grid, which offers it as its Action4.
     connect(Action4, &QAction::triggered, this, [this] {
+        if (!isKeyForMe())
+            return;
         runGuarded([this] {
             if (m_lineGrid && m_lineGrid->Action4)
                 m_lineGrid->Action4();

@@ -19,4 +19,4 @@ add_library(orvane_bill STATIC
 target_link_libraries(orvane_bill PUBLIC orvane_bill_wiring orvane_bill_rules orvane_bill_lines orvane_bill_linegrid
   orvane_frame orvane_data Qt6::Widgets
   # The look-ups, printing through the report program, the viewer's live item and the terminal import.
-  PRIVATE orvane_bill_lookups orvane_bill_printing orvane_bill_outside)
+  PRIVATE orvane_bill_lookups orvane_bill_printing orvane_bill_outside orvane_search_core)

@@ -88,6 +88,13 @@ void Dataset::Impl::notifyData(Field* field)
     emit q->dataChanged(field);
 }
 
+void Dataset::Impl::notifyRecord()
+{
+    changedRow = cur;
+    notifyData(nullptr);
+    changedRow = -1;
+}
+
 void Dataset::Impl::notifyScroll()
 {
     if (disableCount > 0)
@@ -174,6 +181,13 @@ void Dataset::Impl::recalcAll()
         computeCalc(isEditing() && i == cur ? buffer : rows[i].values, i);
 }
 
+void Dataset::Impl::recalcRow(int row)
+{
+    if (!hasCalcFields() || row < 0 || row >= int(rows.size()))
+        return;
+    computeCalc(isEditing() && row == cur ? buffer : rows[row].values, row);
+}
+
 void Dataset::Impl::recalcBuffer()
 {
     if (!hasCalcFields() || !isEditing())
@@ -256,10 +270,13 @@ void Dataset::Impl::startCursor(std::unique_ptr<RowCursor> c, const QList<FieldD
     cursor = std::move(c);
 }
 
-void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
+void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet, bool fromProvider)
 {
     const QList<FieldDef> columns = c->columns();
     startCursor(std::move(c), columns);
+    keyed = nullptr;
+    if (fromProvider)
+        startWindow();
     try {
         fetchRows(packet);
     } catch (...) {
@@ -279,11 +296,29 @@ void Dataset::Impl::openOn(std::unique_ptr<RowCursor> c, int packet)
     fire(q->afterScroll);
 }
 
+DatasetRow Dataset::Impl::rowOf(const QVector<QVariant>& raw)
+{
+    DatasetRow row;
+    row.values = emptyValues();
+    for (const auto& f : fields) {
+        const int col = columnOfField.value(f->index(), -1);
+        if (col >= 0)
+            row.values[f->index()] = normalized(*f, raw.value(col));
+    }
+    row.original = dataValues(row.values);
+    row.listed = true;
+    return row;
+}
+
 int Dataset::Impl::fetchRows(int count)
 {
+    if (!cursor && tailCut)
+        reopenTail();
     if (!cursor)
         return 0;
     const int firstNew = int(rows.size());
+    // A row added here that the read reaches by its key stays where it was added and is not listed twice.
+    const QSet<QString> skipped = windowed() ? unlistedKeys() : QSet<QString>();
     int added = 0;
     while (count <= 0 || added < count) {
         std::optional<QVector<QVariant>> raw = cursor->fetch();
@@ -291,14 +326,9 @@ int Dataset::Impl::fetchRows(int count)
             cursor.reset();
             break;
         }
-        DatasetRow row;
-        row.values = emptyValues();
-        for (const auto& f : fields) {
-            const int col = columnOfField.value(f->index(), -1);
-            if (col >= 0)
-                row.values[f->index()] = normalized(*f, raw->value(col));
-        }
-        row.original = dataValues(row.values);
+        DatasetRow row = rowOf(*raw);
+        if (!skipped.isEmpty() && skipped.contains(row.values.value(keyIndex).toString()))
+            continue;
         row.seq = nextSeq++;
         rows.push_back(std::move(row));
         ++added;
@@ -309,6 +339,170 @@ int Dataset::Impl::fetchRows(int count)
     if (added > 0)
         touch();
     return added;
+}
+
+bool Dataset::Impl::unchanged() const
+{
+    if (isEditing() || !deleted.empty())
+        return false;
+    for (const DatasetRow& row : rows) {
+        if (!row.original)
+            return false;
+        if (row.values.isSharedWith(*row.original))
+            continue;
+        const QVector<QVariant> now = dataValues(row.values);
+        for (int i = 0; i < now.size(); ++i)
+            if (!sameValue(now.at(i), row.original->value(i)))
+                return false;
+    }
+    return true;
+}
+
+QVariant Dataset::Impl::keyOfListed(bool fromHead) const
+{
+    const int n = int(rows.size());
+    for (int k = 0; k < n; ++k) {
+        const DatasetRow& row = rows[fromHead ? k : n - 1 - k];
+        if (row.listed)
+            return row.values.value(keyIndex);
+    }
+    return {};
+}
+
+QSet<QString> Dataset::Impl::unlistedKeys() const
+{
+    QSet<QString> keys;
+    for (const DatasetRow& row : rows)
+        if (!row.listed && !isNullValue(row.values.value(keyIndex)))
+            keys.insert(row.values.value(keyIndex).toString());
+    if (isEditing() && state == DatasetState::Insert && !isNullValue(buffer.value(keyIndex)))
+        keys.insert(buffer.value(keyIndex).toString());
+    return keys;
+}
+
+void Dataset::Impl::startWindow()
+{
+    keyed = nullptr;
+    keyIndex = -1;
+    headCut = tailCut = false;
+    KeyedReads* reads = provider ? provider->keyedReads() : nullptr;
+    const Field* key = reads ? q->findField(reads->keyField()) : nullptr;
+    if (packetRecords <= 0 || !key || key->kind() != FieldKind::Data)
+        return;
+    keyed = reads;
+    keyIndex = key->index();
+}
+
+void Dataset::Impl::reopenTail()
+{
+    tailCut = false;
+    const QVariant key = keyOfListed(false);
+    cursor = isNullValue(key) ? keyed->openKeyed(KeyedReads::From::Start, {})
+                              : keyed->openKeyed(KeyedReads::From::After, key);
+}
+
+int Dataset::Impl::readBefore()
+{
+    const QVariant key = keyOfListed(true);
+    headCut = false;
+    if (isNullValue(key))
+        return 0;
+    std::unique_ptr<RowCursor> before = keyed->openKeyed(KeyedReads::From::Before, key);
+    const QSet<QString> skipped = unlistedKeys();
+    std::vector<DatasetRow> read;
+    while (int(read.size()) < packetRecords) {
+        std::optional<QVector<QVariant>> raw = before->fetch();
+        if (!raw)
+            break;
+        DatasetRow row = rowOf(*raw);
+        if (!skipped.isEmpty() && skipped.contains(row.values.value(keyIndex).toString()))
+            continue;
+        row.seq = --headSeq;
+        read.push_back(std::move(row));
+    }
+    headCut = int(read.size()) == packetRecords;
+    const int n = int(read.size());
+    if (n == 0)
+        return 0;
+    rows.insert(rows.begin(), std::make_move_iterator(read.rbegin()), std::make_move_iterator(read.rend()));
+    if (cur >= 0)
+        cur += n;
+    if (returnRow >= 0)
+        returnRow += n;
+    if (hasCalcFields())
+        for (int i = 0; i < n; ++i)
+            computeCalc(rows[i].values, i);
+    touch();
+    return n;
+}
+
+void Dataset::Impl::replaceWindow(KeyedReads::From from, const QVariant& key)
+{
+    const bool descending = from == KeyedReads::From::End || from == KeyedReads::From::Before;
+    std::unique_ptr<RowCursor> read = keyed->openKeyed(from, key);
+    rows.clear();
+    deleted.clear();
+    cursor.reset();
+    tailCut = false;
+    if (!descending) {
+        cursor = std::move(read);
+        fetchRows(packetRecords);
+        headCut = from != KeyedReads::From::Start;
+    } else {
+        // The last rows, read backwards from the end: the window ends with the list.
+        std::vector<DatasetRow> back;
+        while (int(back.size()) < packetRecords) {
+            std::optional<QVector<QVariant>> raw = read->fetch();
+            if (!raw)
+                break;
+            back.push_back(rowOf(*raw));
+        }
+        headCut = int(back.size()) == packetRecords;
+        for (auto it = back.rbegin(); it != back.rend(); ++it) {
+            it->seq = nextSeq++;
+            rows.push_back(std::move(*it));
+        }
+        if (hasCalcFields())
+            for (int i = 0; i < int(rows.size()); ++i)
+                computeCalc(rows[i].values, i);
+    }
+    cur = rows.empty() ? -1 : 0;
+    touch();
+}
+
+bool Dataset::Impl::trimFront()
+{
+    if (!windowed() || int(rows.size()) <= windowRows() || !unchanged())
+        return false;
+    int drop = std::min(int(rows.size()) - windowRows(), std::max(0, cur - packetRecords));
+    // A row added here stays where it was added until the window is read anew: it and the rows after it are kept.
+    for (int i = 0; i < drop; ++i)
+        if (!rows[i].listed)
+            drop = i;
+    if (drop <= 0)
+        return false;
+    rows.erase(rows.begin(), rows.begin() + drop);
+    cur -= drop;
+    headCut = true;
+    touch();
+    return true;
+}
+
+bool Dataset::Impl::trimBack()
+{
+    if (!windowed() || int(rows.size()) <= windowRows() || !unchanged())
+        return false;
+    int drop = std::min(int(rows.size()) - windowRows(), std::max(0, int(rows.size()) - 1 - cur - packetRecords));
+    for (int i = int(rows.size()) - drop; i < int(rows.size()); ++i)
+        if (!rows[i].listed)
+            drop = int(rows.size()) - 1 - i;
+    if (drop <= 0)
+        return false;
+    rows.erase(rows.end() - drop, rows.end());
+    cursor.reset();
+    tailCut = true;
+    touch();
+    return true;
 }
 
 void Dataset::Impl::ensureRows(int count)
@@ -508,12 +702,12 @@ int Dataset::packetRecords() const
 
 bool Dataset::canFetchMore() const
 {
-    return d->cursor != nullptr;
+    return d->cursor != nullptr || d->tailCut;
 }
 
 void Dataset::fetchMore()
 {
-    if (!d->cursor)
+    if (!canFetchMore())
         return;
     if (d->fetchRows(d->packetRecords > 0 ? d->packetRecords : 0) > 0)
         d->notifyRows();
@@ -521,7 +715,7 @@ void Dataset::fetchMore()
 
 void Dataset::fetchAll()
 {
-    if (!d->cursor)
+    if (!canFetchMore())
         return;
     if (d->fetchRows(0) > 0)
         d->notifyRows();
@@ -534,7 +728,31 @@ void Dataset::open()
     d->fire(beforeOpen);
     if (!d->provider)
         throw DatasetError(QStringLiteral("%1: Missing data provider or data packet").arg(objectName()));
-    d->openOn(d->provider->open(d->commandText), d->packetRecords);
+    d->openOn(d->provider->open(d->commandText), d->packetRecords, true);
+}
+
+void Dataset::refresh()
+{
+    if (!isActive()) {
+        open();
+        return;
+    }
+    // A re-read should not throw the user back to the first bill: the cursor keeps its place in the rows held.
+    const int row = recNo();
+    KeyedReads* const keyed = d->headCut ? d->keyed : nullptr;
+    const QVariant head = keyed ? d->keyOfListed(true) : QVariant();
+    close();
+    if (keyed && !isNullValue(head)) {
+        // The window is read again from its first row, by key, rather than everything before it.
+        d->fire(beforeOpen);
+        d->openOn(keyed->openKeyed(KeyedReads::From::AtLeast, head), d->packetRecords, true);
+        d->headCut = d->windowed();
+    } else {
+        open();
+    }
+    // setRecNo reads on as far as the row (a list read in packets holds only its first rows now).
+    if (row > 1 && !isEmpty())
+        setRecNo(row);
 }
 
 void Dataset::openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows)
@@ -590,6 +808,9 @@ void Dataset::close()
     if (!isActive())
         return;
     d->cursor.reset();
+    d->keyed = nullptr;
+    d->keyIndex = -1;
+    d->headCut = d->tailCut = false;
     d->rows.clear();
     d->deleted.clear();
     d->buffer.clear();
@@ -631,6 +852,15 @@ void Dataset::first()
 {
     d->checkActive();
     d->settle();
+    if (d->windowed() && d->headCut) {
+        if (d->unchanged()) {
+            d->replaceWindow(KeyedReads::From::Start, {});
+        } else {
+            while (d->headCut)
+                d->readBefore();
+        }
+        d->notifyRows();
+    }
     if (d->rows.empty()) {
         d->bof = d->eof = true;
         return;
@@ -642,6 +872,10 @@ void Dataset::prior()
 {
     d->checkActive();
     d->settle();
+    if (d->windowed() && d->cur <= 0 && d->headCut && !d->rows.empty() && d->readBefore() > 0) {
+        d->trimBack();
+        d->notifyRows();
+    }
     if (d->cur <= 0) {
         d->hitEnd(true, d->eof);
         return;
@@ -653,7 +887,10 @@ void Dataset::next()
 {
     d->checkActive();
     d->settle();
+    const int held = int(d->rows.size());
     d->ensureRows(d->cur + 2);
+    if (int(d->rows.size()) > held && d->trimFront())
+        d->notifyRows();
     if (d->cur + 1 >= int(d->rows.size())) {
         d->hitEnd(d->bof, true);
         return;
@@ -665,6 +902,11 @@ void Dataset::last()
 {
     d->checkActive();
     d->settle();
+    if (d->windowed() && canFetchMore() && d->unchanged()) {
+        // The last packet, read backwards from the end, instead of every row before it.
+        d->replaceWindow(KeyedReads::From::End, {});
+        d->notifyRows();
+    }
     fetchAll();
     if (d->rows.empty()) {
         d->bof = d->eof = true;
@@ -717,6 +959,41 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
     const Field& f = fieldByName(fieldName);
     d->settle();
     const QVariant wanted = d->normalized(f, value);
+    if (d->windowed() && f.index() == d->keyIndex && !isNullValue(wanted)) {
+        for (int i = 0; i < int(d->rows.size()); ++i)
+            if (sameValue(d->rows[i].values.value(f.index()), wanted)) {
+                d->moveTo(i, false, false);
+                return true;
+            }
+        if (!(d->headCut || canFetchMore()))
+            return false;
+        if (d->unchanged()) {
+            // One index look-up: the row, if it exists, starts a new window, read on from the same cursor.
+            std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
+            std::optional<QVector<QVariant>> raw = read->fetch();
+            if (!raw)
+                return false;
+            DatasetRow found = d->rowOf(*raw);
+            if (!sameValue(found.values.value(f.index()), wanted))
+                return false;
+            d->rows.clear();
+            d->deleted.clear();
+            found.seq = d->nextSeq++;
+            d->rows.push_back(std::move(found));
+            d->cursor = std::move(read);
+            d->tailCut = false;
+            d->fetchRows(d->packetRecords - 1);
+            d->headCut = true;
+            if (d->hasCalcFields())
+                d->computeCalc(d->rows[0].values, 0);
+            d->cur = 0;
+            // With the packet before it as well, so that a move back or a view above the row needs no read.
+            d->readBefore();
+            d->notifyRows();
+            d->moveTo(d->cur, false, false);
+            return true;
+        }
+    }
     for (int i = 0;; ++i) {
         if (i >= int(d->rows.size())) {
             if (!d->cursor)
@@ -730,6 +1007,24 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
             return true;
         }
     }
+}
+
+QString Dataset::windowKey() const
+{
+    return d->windowed() ? d->keyed->keyField() : QString();
+}
+
+QVariant Dataset::keyAtLeast(const QVariant& value)
+{
+    if (!d->windowed())
+        return {};
+    const Field& key = field(d->keyIndex);
+    const QVariant wanted = d->normalized(key, value);
+    if (isNullValue(wanted))
+        return {};
+    std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
+    std::optional<QVector<QVariant>> raw = read->fetch();
+    return raw ? d->rowOf(*raw).values.value(d->keyIndex) : QVariant();
 }
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const
@@ -802,7 +1097,9 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     inNewRecord = false;
     modified = false;
     bof = eof = false;
-    recalcAll();
+    // The rows before the new one keep their positions.
+    for (int row = at; row < int(rows.size()); ++row)
+        recalcRow(row);
     notifyRows();
     notifyScroll();
     fire(q->afterInsert);
@@ -820,7 +1117,7 @@ void Dataset::edit()
     d->buffer = d->rows[d->cur].values;
     d->modified = false;
     d->setState(DatasetState::Edit);
-    d->notifyData(nullptr);
+    d->notifyRecord();
     d->fire(afterEdit);
 }
 
@@ -839,8 +1136,9 @@ void Dataset::post()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
-    d->notifyData(nullptr);
+    // Only the posted row changed: a calculated field is worked out from its own row, so the others stand.
+    d->recalcRow(d->cur);
+    d->notifyRecord();
     d->fire(afterPost);
 }
 
@@ -859,10 +1157,17 @@ void Dataset::cancel()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
-    d->recalcAll();
+    // A cancelled insert moves the rows after it; a cancelled edit only restores its own row.
     if (wasInsert)
+        d->recalcAll();
+    else
+        d->recalcRow(d->cur);
+    if (wasInsert) {
         d->notifyRows();
-    d->notifyData(nullptr);
+        d->notifyData(nullptr);
+    } else {
+        d->notifyRecord();
+    }
     d->fire(afterCancel);
     if (wasInsert) {
         d->notifyScroll();
@@ -889,7 +1194,15 @@ void Dataset::deleteRecord()
     d->buffer.clear();
     d->modified = false;
     d->setState(DatasetState::Browse);
+    if (d->windowed() && d->rows.empty()) {
+        // The window's last row went: the rows beyond it are still there.
+        d->fetchRows(d->packetRecords);
+        if (d->rows.empty() && d->headCut)
+            d->readBefore();
+    }
     d->cur = std::min(d->cur, int(d->rows.size()) - 1);
+    if (d->cur < 0 && !d->rows.empty())
+        d->cur = 0;
     d->bof = d->eof = d->rows.empty();
     d->recalcAll();
     d->notifyRows();
@@ -939,6 +1252,22 @@ void Dataset::cancelUpdates()
     }
 }
 
+// Whether changes() would list anything; stops at the first change.
+bool Dataset::Impl::hasChanges() const
+{
+    if (!deleted.empty())
+        return true;
+    for (const DatasetRow& row : rows) {
+        if (!row.original)
+            return true;
+        const QVector<QVariant> now = dataValues(row.values);
+        for (int i = 0; i < now.size(); ++i)
+            if (!sameValue(now.at(i), row.original->value(i)))
+                return true;
+    }
+    return false;
+}
+
 // The cached changes as the provider receives them: deletions first, then changed and new rows in list order.
 QList<RowChange> Dataset::Impl::changes() const
 {
@@ -984,7 +1313,7 @@ void Dataset::markChangesWritten()
 {
     d->checkActive();
     d->settle();
-    if (d->changes().isEmpty())
+    if (!d->hasChanges())
         return;
     d->takeAsBase();
 }
@@ -1023,6 +1352,11 @@ void Dataset::enableControls()
         emit rowsChanged();
     }
     emit dataChanged(nullptr);
+}
+
+int Dataset::changedRow() const
+{
+    return d->changedRow;
 }
 
 bool Dataset::controlsDisabled() const

@@ -45,6 +45,10 @@ public:
     QString commandText() const;
     // 0 or negative: fetch every row at open. N > 0: fetch N rows at open and N more whenever the cursor or a view
     // moves past the last fetched row (fetchMore()); recordCount() counts the rows fetched so far.
+    // With N > 0 over a provider with keyed reads whose key is a field, the rows held are a window of the list:
+    // last(), a locate() by the key and first() read by key instead of every row before, moving past either end
+    // of the window reads the packet beyond it, and next() / prior() let go of rows far behind the cursor (only
+    // while no change is cached). recNo(), setRecNo() and recordCount() then count within the window.
     void setPacketRecords(int count);
     int packetRecords() const;
     bool canFetchMore() const;
@@ -54,6 +58,9 @@ public:
     // --- Opening ------------------------------------------------------------------------------------
     void open();    // beforeOpen, fetch, state browse, cursor on the first row, afterOpen, afterScroll
     void close();   // drops rows and cached changes; state inactive
+    // Reads the rows again and keeps the cursor at its position among the rows held (close, open, setRecNo);
+    // a window of a long list is read again from its first row's key.
+    void refresh();
     bool isActive() const;
     // Fills the dataset from memory as open() would from a provider (the dataset-file reader, copies, tests).
     void openWith(const QList<FieldDef>& columns, const QList<QVector<QVariant>>& rows);
@@ -83,6 +90,11 @@ public:
     // Moves to the first row whose field equals value (text: exact, case-sensitive, whole value; numbers by value).
     // Returns false and leaves the cursor when no row matches.
     bool locate(const QString& fieldName, const QVariant& value);
+    // A list held as a window (see setPacketRecords): the name of its key field, else empty.
+    QString windowKey() const;
+    // For a list held as a window: the key of the list's first row whose key is >= value, by one index look-up
+    // (null when there is none, or when the list is not held as a window). The cursor stays.
+    QVariant keyAtLeast(const QVariant& value);
     // Reads a field of any row without moving the cursor (views, aggregates, exports).
     QVariant valueAt(int row, int fieldIndex) const;   // row is 0-based
     enum class TextKind { Display, Edit };
@@ -116,6 +128,9 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
+    // While dataChanged(nullptr) is delivered: the one row (from 0) it is about, when only the current record
+    // changed (its edit began, was posted or cancelled); -1 when any row may have changed.
+    int changedRow() const;
 
     // --- Events (a before-event refuses by throwing) -------------------------------------------------
     std::function<void(Dataset&)> beforeOpen, afterOpen;

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct DatasetRow {
     QVector<QVariant> values;                   // one per field (aggregates unused)
     std::optional<QVector<QVariant>> original;  // data fields as read or last applied; none for a new row
     qint64 seq = 0;                             // fetch order, to restore the order read when changes are undone
+    bool listed = false;                        // read from the provider in its key's order (not added here)
 };
 
 struct Dataset::Impl {
@@ -28,6 +30,14 @@ struct Dataset::Impl {
     int packetRecords = -1;
     std::unique_ptr<RowCursor> cursor;   // kept while more rows may come
     QVector<int> columnOfField;          // cursor column of each field, -1 for none
+
+    // A list read in packets over keyed reads holds a window of its rows: the rows before and after it are read
+    // again by key when the cursor gets there, and rows far behind the cursor are let go.
+    KeyedReads* keyed = nullptr;
+    int keyIndex = -1;      // the key's field
+    bool headCut = false;   // rows before the window's first row may exist
+    bool tailCut = false;   // rows after the window's last row may exist, and no cursor is open on them
+    qint64 headSeq = 0;     // fetch order of rows read before the window's first row (counts down)
 
     std::vector<DatasetRow> rows;
     std::vector<DatasetRow> deleted;     // rows removed that exist in the base
@@ -53,6 +63,7 @@ struct Dataset::Impl {
     bool pendingRows = false;
 
     mutable std::optional<QHash<int, QVariant>> aggregates;
+    int changedRow = -1;   // see Dataset::changedRow()
 
     // --- used by Field ---
     QVariant readValue(int fieldIndex) const;
@@ -67,18 +78,34 @@ struct Dataset::Impl {
     void setState(DatasetState s);
     void notifyData(Field* field);
     void notifyScroll();
+    // dataChanged(nullptr) about the current record only (its edit began, was posted or cancelled).
+    void notifyRecord();
     void notifyRows();
     void touch() { aggregates.reset(); }
 
     bool hasCalcFields() const;
     void computeCalc(QVector<QVariant>& values, int row);
     void recalcAll();
+    void recalcRow(int row);
     void recalcBuffer();
 
     void startCursor(std::unique_ptr<RowCursor> c, const QList<FieldDef>& columns);
     // Reads the first packet (packet <= 0: every row) and ends an open: browse state, first row, afterOpen, afterScroll.
-    void openOn(std::unique_ptr<RowCursor> c, int packet);
+    // fromProvider: the rows come from the provider (a window over its keyed reads is possible), not from memory.
+    void openOn(std::unique_ptr<RowCursor> c, int packet, bool fromProvider = false);
     int fetchRows(int count);   // count <= 0: every remaining row; returns rows added
+    DatasetRow rowOf(const QVector<QVariant>& raw);
+    bool windowed() const { return keyed != nullptr; }
+    int windowRows() const { return 4 * packetRecords; }
+    bool unchanged() const;     // no cached change and no edit: rows may be let go and read again
+    QVariant keyOfListed(bool fromHead) const;
+    QSet<QString> unlistedKeys() const;
+    void startWindow();         // at open: a list read in packets by key is held as a window
+    void reopenTail();
+    int readBefore();           // prepends the packet before the window; returns rows added
+    void replaceWindow(KeyedReads::From from, const QVariant& key);
+    bool trimFront();
+    bool trimBack();
     void ensureRows(int count); // fetches until `count` rows are held or the cursor ends
     QVariant normalized(const Field& f, const QVariant& v) const;
     QVector<QVariant> dataValues(const QVector<QVariant>& values) const;
@@ -93,6 +120,7 @@ struct Dataset::Impl {
     void removeDynamicFields();
     QVariant computeAggregate(const Field& f) const;
     QList<RowChange> changes() const;
+    bool hasChanges() const;
 };
 
 } // namespace data

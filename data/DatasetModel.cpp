@@ -30,6 +30,11 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
             }
             return;
         }
+        // A view repaints what the range covers: one record's change repaints its row only.
+        if (const int row = m_dataset->changedRow(); row >= 0 && row < m_rowCount) {
+            emit dataChanged(index(row, 0), index(row, int(m_fieldIndexes.size()) - 1));
+            return;
+        }
         emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_fieldIndexes.size()) - 1));
     });
     connect(dataset, &Dataset::stateChanged, this, [this] {

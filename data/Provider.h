@@ -31,9 +31,29 @@ struct RowChange {
     QVector<QVariant> newValues;   // as now held (empty for Delete)
 };
 
+// A list in the order of one unique key that can be read onwards from any key, in either direction. A dataset
+// read in packets over such a provider holds a window of rows around its cursor instead of every row before it:
+// the first and the last row, a row found by its key and the rows beyond either end of the window are each read
+// by an index look-up.
+class KeyedReads {
+public:
+    enum class From {
+        Start,     // the whole list, ascending (the rows the provider's open() gives)
+        End,       // the whole list, descending from its last row
+        AtLeast,   // ascending from the first row whose key is >= the key
+        After,     // ascending from the first row whose key is > the key
+        Before,    // descending from the last row whose key is < the key
+    };
+    virtual ~KeyedReads() = default;
+    virtual QString keyField() const = 0;
+    virtual std::unique_ptr<RowCursor> openKeyed(From from, const QVariant& key) = 0;   // throws DbError
+};
+
 class Provider {
 public:
     virtual ~Provider() = default;
+    // Keyed reads of the same rows open() gives, or none: the dataset then reads forward only.
+    virtual KeyedReads* keyedReads() { return nullptr; }
     // Runs the command text (a select) and returns its cursor. Throws DbError.
     virtual std::unique_ptr<RowCursor> open(const QString& commandText) = 0;
     // Writes cached changes. Throws DbError on the first failure. A provider that only reads refuses them; changes

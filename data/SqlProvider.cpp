@@ -49,6 +49,44 @@ std::unique_ptr<RowCursor> SqlProvider::open(const QString& commandText)
     return std::make_unique<SqlRowCursor>(implOf(m_connection), commandText, m_params);
 }
 
+void SqlProvider::setKeyedReads(const QString& source, const QString& condition, const QString& key)
+{
+    if (!key.isEmpty())
+        requireIdentifier(key);
+    m_source = source;
+    m_condition = condition;
+    m_key = key;
+}
+
+QString SqlProvider::keyedStatement(From from) const
+{
+    QStringList where;
+    if (!m_condition.isEmpty())
+        where << u'(' + m_condition + u')';
+    switch (from) {
+    case From::Start:
+    case From::End: break;
+    case From::AtLeast: where << m_key + QStringLiteral(" >= :WINDOW_KEY"); break;
+    case From::After: where << m_key + QStringLiteral(" > :WINDOW_KEY"); break;
+    case From::Before: where << m_key + QStringLiteral(" < :WINDOW_KEY"); break;
+    }
+    QString text = m_source;
+    if (!where.isEmpty())
+        text += QStringLiteral("\nwhere ") + where.join(QStringLiteral(" and "));
+    const bool descending = from == From::End || from == From::Before;
+    return text + QStringLiteral("\norder by ") + m_key + (descending ? QStringLiteral(" desc") : QString());
+}
+
+std::unique_ptr<RowCursor> SqlProvider::openKeyed(From from, const QVariant& key)
+{
+    if (m_key.isEmpty())
+        throw DbError(QStringLiteral("This list is not read by key"));
+    QHash<QString, QVariant> params = m_params;
+    if (from != From::Start && from != From::End)
+        params.insert(QStringLiteral("WINDOW_KEY"), key);
+    return std::make_unique<SqlRowCursor>(implOf(m_connection), keyedStatement(from), params);
+}
+
 void SqlProvider::apply(const QList<RowChange>& changes)
 {
     if (changes.isEmpty())

@@ -12,7 +12,7 @@ namespace data {
 
 class Connection;
 
-class SqlProvider : public Provider {
+class SqlProvider : public Provider, public KeyedReads {
 public:
     // updateTable and keyFields say how applied changes are written (only a deletion of bill headers needs it).
     SqlProvider(Connection& connection, const QString& updateTable = {}, const QStringList& keyFields = {});
@@ -22,14 +22,25 @@ public:
     void setParams(const QHash<QString, QVariant>& params) { m_params = params; }
     const QHash<QString, QVariant>& params() const { return m_params; }
 
+    // Reads the list by key as well: `source` is the select without order (`select * from ADMINISTER_MASTER`),
+    // `condition` an optional filter on it (its parameters come from setParams), `key` a unique column with an
+    // ascending and a descending index, so that each keyed read is an index look-up and an index walk.
+    void setKeyedReads(const QString& source, const QString& condition, const QString& key);
+    // The statement of one keyed read (its key travels as the parameter :WINDOW_KEY).
+    QString keyedStatement(From from) const;
+
     std::unique_ptr<RowCursor> open(const QString& commandText) override;
     void apply(const QList<RowChange>& changes) override;
+    KeyedReads* keyedReads() override { return m_key.isEmpty() ? nullptr : this; }
+    QString keyField() const override { return m_key; }
+    std::unique_ptr<RowCursor> openKeyed(From from, const QVariant& key) override;
 
 private:
     Connection& m_connection;
     QString m_table;
     QStringList m_keys;
     QHash<QString, QVariant> m_params;
+    QString m_source, m_condition, m_key;
 };
 
 } // namespace data

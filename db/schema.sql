@@ -43,6 +43,8 @@ CREATE TABLE ADMINISTER_MASTER (
 );
 -- The sales-history viewer lists a customer's bills.
 CREATE INDEX IX_ADMINISTER_MASTER_CUST ON ADMINISTER_MASTER (CUST_ID);
+-- The bill list is read backwards from its end or from a bill as well (the last bills, the packet before a bill).
+CREATE DESCENDING INDEX IX_ADMINISTER_MASTER_DESC ON ADMINISTER_MASTER (MASTERBILLID);
 
 -- Bill lines. Deleting a header takes its lines with it, so a deleted bill leaves no orphan lines behind.
 -- A save must therefore delete the lines, then the header, insert the header, then the lines: the cascade then
@@ -231,6 +233,8 @@ CREATE TABLE PRODUCT (
   CHG_TIME        VARCHAR(8),
   CONSTRAINT PK_PRODUCT PRIMARY KEY (PROD_ID)
 );
+-- The product list is read backwards from a code as well (the packet before the code the jump box found).
+CREATE DESCENDING INDEX IX_PRODUCT_ID_DESC ON PRODUCT (PROD_ID);
 CREATE INDEX IX_PRODUCT_ID2 ON PRODUCT (PROD_ID2);
 CREATE INDEX IX_PRODUCT_BARCODE ON PRODUCT (PROD_BARCODE);
 CREATE INDEX IX_PRODUCT_PACK1_BARCODE ON PRODUCT (PACK1_BARCODE);

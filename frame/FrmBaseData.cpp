@@ -12,6 +12,7 @@
 #include "frame/controls/DbNavButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -183,9 +184,21 @@ QAction* TFormBaseData::addShortcut(const char* name, int key, std::function<boo
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(QKeySequence(key));
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (!isKeyForMe())
+            return;
+        run();
+    });
     QWidget::addAction(action);
     return action;
+}
+
+bool TFormBaseData::isKeyForMe() const
+{
+    // The toolkit looks for shortcuts before it blocks a key meant for a window under a modal box; a function key
+    // typed while a box or a dialog is coming up must not act in the window behind it.
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == this;
 }
 
 Messages& TFormBaseData::messages() const

@@ -119,6 +119,9 @@ public slots:
     // Timer1: the fading close of a window the user may not browse.
     virtual void Timer1Timer();
 
+    // False while a modal box or dialog of its own stands over the window: its keys belong to that box.
+    bool isKeyForMe() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -13,7 +13,7 @@ public:
     virtual void plain(const QString& text) = 0;
     // The window's warning box with one OK button (the bill rules' refusals).
     virtual void warning(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
+    // A Yes/No question; true for Yes. No is the default button: every question asks before deleting.
     virtual bool confirm(const QString& text) = 0;
     // A Yes/No question whose default button is No, for a step that loses work; true for Yes.
     virtual bool confirmDefaultNo(const QString& text) { return confirm(text); }

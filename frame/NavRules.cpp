@@ -53,16 +53,7 @@ void runNavAction(NavKind kind, data::Dataset& dataset)
     case NavKind::Edit: dataset.edit(); return;
     case NavKind::Post: dataset.post(); return;
     case NavKind::Cancel: dataset.cancel(); return;
-    case NavKind::Refresh: {
-        // A re-read should not throw the user back to the first bill.
-        const int row = dataset.recNo();
-        dataset.close();
-        dataset.open();
-        // setRecNo reads on as far as the row (a list read in packets holds only its first rows now).
-        if (row > 1 && !dataset.isEmpty())
-            dataset.setRecNo(row);
-        return;
-    }
+    case NavKind::Refresh: dataset.refresh(); return;
     }
 }
 

@@ -35,8 +35,9 @@ void WidgetMessages::warning(const QString& text)
 
 bool WidgetMessages::confirm(const QString& text)
 {
+    // Every question of the window deletes: Enter, or a key typed on, must not be the Yes.
     return showBox(m_parent, QMessageBox::Question, texts::kConfirmTitle, text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::Yes)
+                   QMessageBox::No)
         == QMessageBox::Yes;
 }
 

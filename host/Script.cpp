@@ -26,6 +26,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
     {"Left", Qt::Key_Left, 0},     {"Right", Qt::Key_Right, 0},   {"Up", Qt::Key_Up, 0},
     {"Down", Qt::Key_Down, 0},     {"Delete", Qt::Key_Delete, 0}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+    {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
 };
 
 // Keys a step object may carry beside its kind, so that a misspelt option is not silently ignored.
@@ -205,13 +206,19 @@ QString readStep(const QJsonObject& o, Step& step)
                 return QStringLiteral("\"cell\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
         }
         static const QStringList checks{QStringLiteral("text"), QStringLiteral("enabled"), QStringLiteral("visible"),
-                                        QStringLiteral("checked"), QStringLiteral("title")};
+                                        QStringLiteral("checked"), QStringLiteral("title"), QStringLiteral("property")};
         int count = 0;
         for (auto it = step.expect.begin(); it != step.expect.end(); ++it) {
             if (it.key() == QLatin1String("widget") || it.key() == QLatin1String("cell"))
                 continue;
             if (!checks.contains(it.key()))
                 return QStringLiteral("unknown check \"%1\" in \"expect\"").arg(it.key());
+            if (it.key() == QLatin1String("property")) {
+                if (onCell || !it.value().isObject() || it.value().toObject().isEmpty())
+                    return QStringLiteral("\"property\" needs a widget and {\"name\":value,…}");
+                ++count;
+                continue;
+            }
             const bool textCheck = it.key() == QLatin1String("text") || it.key() == QLatin1String("title");
             if (textCheck ? !it.value().isString() : !it.value().isBool())
                 return QStringLiteral("check \"%1\" needs a %2").arg(it.key(), textCheck ? "text" : "true or false");

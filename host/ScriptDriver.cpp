@@ -221,11 +221,14 @@ QString ScriptDriver::unexpectedBox()
     QMessageBox* box = openMessageBox();
     if (!box)
         return {};
-    // Screenshots may be taken of the box before the step that answers it.
+    // Screenshots may be taken of the box before the step that answers it: by its buttons, or by keys typed at
+    // it as a user would.
     int next = m_index + 1;
     while (next < m_script.steps.size() && m_script.steps.at(next).kind == StepKind::Screenshot)
         ++next;
-    if (next < m_script.steps.size() && m_script.steps.at(next).kind == StepKind::Message)
+    if (next < m_script.steps.size()
+        && (m_script.steps.at(next).kind == StepKind::Message || m_script.steps.at(next).kind == StepKind::Key
+            || m_script.steps.at(next).kind == StepKind::Type))
         return {};
     m_fields.append({QStringLiteral("message"), box->text()});
     return QStringLiteral("unexpected message box");

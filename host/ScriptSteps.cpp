@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStyle>
@@ -359,6 +360,12 @@ QString ScriptDriver::runMessage(const Step& step)
     if (!box)
         return QStringLiteral("no message box is open");
     m_fields.append({QStringLiteral("message"), box->text()});
+    QJsonArray captions;
+    for (QAbstractButton* b : box->buttons())
+        captions.append(b->text());
+    m_fields.append({QStringLiteral("buttons"), captions});
+    if (QPushButton* preset = box->defaultButton())
+        m_fields.append({QStringLiteral("default"), preset->text()});
     if (step.text != QLatin1String("*") && box->text() != step.text)
         return QStringLiteral("the message box shows another text");
     QAbstractButton* button = box->button(buttonFor(step.answer));
@@ -405,6 +412,18 @@ QString ScriptDriver::expectWidget(const QJsonObject& expect)
     for (auto it = expect.begin(); it != expect.end(); ++it) {
         const QString& check = it.key();
         QJsonValue actual;
+        if (check == QLatin1String("property")) {
+            // Qt properties of the widget, static or dynamic, compared as JSON values.
+            const QJsonObject wanted = it.value().toObject();
+            for (auto p = wanted.begin(); p != wanted.end(); ++p) {
+                const QJsonValue value = QJsonValue::fromVariant(widget->property(p.key().toUtf8().constData()));
+                if (value != p.value()) {
+                    m_fields.append({QStringLiteral("actual"), value});
+                    return QStringLiteral("widget %1: property %2 differs").arg(quoted(name), quoted(p.key()));
+                }
+            }
+            continue;
+        }
         if (check == QLatin1String("text"))
             actual = displayText(widget);
         else if (check == QLatin1String("title"))

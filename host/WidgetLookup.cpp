@@ -70,7 +70,8 @@ void makeActive(QWidget* widget)
     // Function keys are window shortcuts: they fire only in the active window. The offscreen platform does not
     // activate a window when it is shown, nor give activation back when a message box over it closes.
     QWidget* window = widget ? widget->window() : nullptr;
-    if (!window || QApplication::activeWindow() == window)
+    // An open popup menu takes the keys without being the active window.
+    if (!window || QApplication::activeWindow() == window || (window->windowFlags() & Qt::Popup) == Qt::Popup)
         return;
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -78,6 +79,9 @@ void makeActive(QWidget* widget)
 
 QWidget* keyTarget()
 {
+    // While a popup menu is open the keyboard is its own, as the toolkit routes a user's keys.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     QWidget* window = activeWindow();
     QWidget* focus = QApplication::focusWidget();
     if (focus && (!window || focus->window() == window))

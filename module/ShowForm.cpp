@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
+#include <QTranslator>
 
 #include <exception>
 #include <memory>
@@ -48,6 +50,28 @@ int32_t runWindow()
     return result == QDialog::Accepted ? kResultOk : kResultOther;
 }
 
+// The window speaks Traditional Chinese whatever the machine's locale: the toolkit's own buttons and dialogs (message
+// box buttons, the calendar, an edit's context menu) take Qt's translations for the time of the call.
+class ToolkitTranslation {
+public:
+    ToolkitTranslation()
+    {
+        if (m_translator.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_installed = QCoreApplication::installTranslator(&m_translator);
+    }
+    ~ToolkitTranslation()
+    {
+        if (m_installed)
+            QCoreApplication::removeTranslator(&m_translator);
+    }
+    ToolkitTranslation(const ToolkitTranslation&) = delete;
+    ToolkitTranslation& operator=(const ToolkitTranslation&) = delete;
+
+private:
+    QTranslator m_translator;
+    bool m_installed = false;
+};
+
 } // namespace
 
 extern "C" int32_t ShowForm(void)
@@ -57,6 +81,7 @@ extern "C" int32_t ShowForm(void)
     if (!app || QThread::currentThread() != app->thread())
         return kResultOther;
 
+    const ToolkitTranslation translation;
     try {
         return runWindow();
     } catch (const data::Abort&) {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,10 @@ TFrmgetdataMuti::TFrmgetdataMuti(data::Connection& reading, QWidget* parent)
     CDS_PRODUCT = new data::Dataset(QStringLiteral("CDS_PRODUCT"), this);
     CDS_PRODUCT->setFieldDefs(productListFieldDefs());
     CDS_PRODUCT->setProvider(m_productProvider);
-    CDS_PRODUCT->setCommandText(QStringLiteral("select * from PRODUCT\nwhere FLAG = :FLAG"));
+    // In code order and read by code, so that the jump box finds a code by an index look-up.
+    m_productProvider->setKeyedReads(QStringLiteral("select * from PRODUCT"), QStringLiteral("FLAG = :FLAG"),
+                                     QStringLiteral("PROD_ID"));
+    CDS_PRODUCT->setCommandText(QStringLiteral("select * from PRODUCT\nwhere FLAG = :FLAG\norder by PROD_ID"));
     CDS_PRODUCT->setPacketRecords(kPacketRecords);
     CDS_Query->setPacketRecords(kPacketRecords);
     DS_PRODUCT = new data::DataSource(QStringLiteral("DS_PRODUCT"), this);
@@ -136,6 +140,14 @@ void TFrmgetdataMuti::showList(data::Dataset* list)
 {
     SearchDialog::showList(list);
     DBGrid1->fitColumnsToFields();
+    // What a clerk looks for first stands first; the list's own column order (the chooser's) stays.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    int place = 0;
+    for (const char* name : {"PROD_ID", "PROD_NAME", "PROD_SCALE", "UNITNAME", "SALE_PRICE"}) {
+        const int column = DBGrid1->columnOfField(QLatin1String(name));
+        if (column >= 0)
+            header->moveSection(header->visualIndex(column), place++);
+    }
     // The jump box follows whatever list the grid shows.
     disconnect(m_follow);
     if (m_source)
@@ -165,6 +177,11 @@ void TFrmgetdataMuti::SpeedButton2Click()
     Edit1->clear();
     const SearchStatement statement = StatementBuilder::list(m_table, m_resetCondition);
     CDS_Query->close();
+    // The list by code is read by code too, so that the jump box finds a code by an index look-up.
+    const bool byCode = m_resetCondition.orderBy == QStringList{QLatin1String(kJumpColumn)}
+                        && m_resetCondition.trailingClause.isEmpty();
+    m_queryProvider->setKeyedReads(byCode ? QStringLiteral("select * from ") + m_table : QString(),
+                                   m_resetCondition.filter, byCode ? QLatin1String(kJumpColumn) : QString());
     m_queryProvider->setParams(statement.params);
     CDS_Query->setCommandText(statement.text);
     CDS_Query->open();

@@ -29,6 +29,20 @@ bool locatePrefix(data::Dataset& list, const QString& column, const QString& pre
     const data::Field* field = list.findField(column);
     if (!field)
         return false;
+    if (!prefix.isEmpty() && list.windowKey().compare(column, Qt::CaseInsensitive) == 0) {
+        // A list read by this column: the first code >= the text by an index look-up, instead of reading every
+        // row before it. The codes sort by their bytes, so the text is looked up in capitals and in small letters
+        // as well, and the first code in the list's order that begins with it is taken.
+        QString found;
+        QStringList froms{prefix.toUpper(), prefix, prefix.toLower()};
+        froms.removeDuplicates();
+        for (const QString& from : froms) {
+            const QString code = list.keyAtLeast(from).toString();
+            if (code.startsWith(prefix, Qt::CaseInsensitive) && (found.isEmpty() || code < found))
+                found = code;
+        }
+        return !found.isEmpty() && list.locate(field->name(), found);
+    }
     for (int row = 0;; ++row) {
         if (row >= list.recordCount()) {
             if (!list.canFetchMore())

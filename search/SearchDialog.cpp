@@ -66,6 +66,8 @@ SearchDialog::SearchDialog(data::Connection& reading, const char* section, QWidg
     m_queryProvider = std::make_shared<SearchProvider>(reading);
     CDS_Query = new data::Dataset(QStringLiteral("CDS_Query"), this);
     CDS_Query->setProvider(m_queryProvider);
+    // A search may find many rows: the result list reads on as it is scrolled.
+    CDS_Query->setPacketRecords(kResultPacket);
     DBGrid1 = new SearchGrid(QStringLiteral("DBGrid1"), this);
     connect(DBGrid1, &SearchGrid::enterPressed, this, [this] { runGuarded([this] { gridEnter(); }); });
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -264,6 +266,7 @@ void SearchDialog::search()
         StatementBuilder::search(m_table, ComboBox2->itemText(index), offered, m_columnIsText.value(index, true),
                                  matchModeOf(matchModeIndex()), Edit1->text(), searchCondition());
     CDS_Query->close();
+    m_queryProvider->setKeyedReads({}, {}, {});
     m_queryProvider->setParams(statement.params);
     CDS_Query->setCommandText(statement.text);
     CDS_Query->open();

@@ -38,6 +38,7 @@ class SearchProvider;
 class SearchDialog : public QDialog, public frame::MessagesHost {
     Q_OBJECT
 public:
+    static constexpr int kResultPacket = 500;   // rows of a search's result read at a time
     ~SearchDialog() override;
 
     // Inputs, set before showing.

@@ -10,10 +10,10 @@
 #include "frame/controls/DbGrid.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QHeaderView>
 #include <QMenu>
-#include <QTimer>
+
+#include <algorithm>
 
 namespace bill {
 
@@ -24,14 +24,30 @@ struct Column {
     int width;   // 0: the grid's default
     bool readOnly;
     bool button;
+    // A number column is as wide as the widest value its format shows at the bill's sizes, title included.
+    const char* widest = nullptr;
 };
 
+constexpr const char* kAmount = "9,999,999.99";
+constexpr const char* kQuantity = "9,999,999.999";
+constexpr const char* kPercent = "999.99";
+
 const Column Columns[] = {
-    {"RECID", 26, true, false},       {"TEMPPRODID", 113, false, true}, {"PROD_NAME", 191, true, false},
-    {"V_QTY", 46, false, false},      {"V_UNIT", 38, true, true},       {"B_PRICE", 58, false, false},
-    {"U_DIS", 42, false, false},      {"V_PRICE", 46, true, false},     {"AMT", 0, true, false},
-    {"V_GIVE_QTY", 38, false, false}, {"SALE_PRICE", 55, false, true},  {"STOCK_ID", 0, false, false},
-    {"DISCOUNT", 48, true, false},    {"PROD_SCALE", 127, true, false}, {"REMARK", 0, false, false},
+    {"RECID", 26, true, false},
+    {"TEMPPRODID", 113, false, true},
+    {"PROD_NAME", 191, true, false},
+    {"V_QTY", 46, false, false, kQuantity},
+    {"V_UNIT", 38, true, true, "王王"},
+    {"B_PRICE", 58, false, false, kAmount},
+    {"U_DIS", 42, false, false, kPercent},
+    {"V_PRICE", 46, true, false, kAmount},
+    {"AMT", 0, true, false, kAmount},
+    {"V_GIVE_QTY", 38, false, false, kQuantity},
+    {"SALE_PRICE", 55, false, true, kAmount},
+    {"STOCK_ID", 0, false, false},
+    {"DISCOUNT", 48, true, false, "9999%"},
+    {"PROD_SCALE", 127, true, false},
+    {"REMARK", 0, false, false},
 };
 
 QAction* addItem(QMenu* menu, const char* objectName, const QString& caption)
@@ -54,9 +70,23 @@ LineGrid::LineGrid(frame::DbGrid& grid, BillContext& context) : QObject(&grid), 
         const QString field = QString::fromLatin1(c.field);
         grid.setColumnReadOnly(field, c.readOnly);
         grid.setColumnButton(field, c.button);
-        if (c.width > 0)
-            grid.horizontalHeader()->resizeSection(grid.columnOfField(field), c.width);
+        int width = c.width;
+        if (c.widest) {
+            const QString title = grid.model() ? grid.model()->headerData(grid.columnOfField(field), Qt::Horizontal).toString()
+                                               : QString();
+            width = std::max({width, grid.columnWidthFor(field, QString::fromUtf8(c.widest)),
+                              grid.columnWidthFor(field, title)});
+        }
+        if (width > 0)
+            grid.horizontalHeader()->resizeSection(grid.columnOfField(field), width);
     }
+    // The margin percentage is a text, but it reads as a number.
+    grid.setColumnRightAligned(QStringLiteral("DISCOUNT"), true);
+    grid.setColumnButtonHint(QStringLiteral("TEMPPRODID"), linetexts::HintCodeButton);
+    grid.setColumnButtonHint(QStringLiteral("V_UNIT"), linetexts::HintUnitButton);
+    grid.setColumnButtonHint(QStringLiteral("SALE_PRICE"), linetexts::HintPriceButton);
+    // An unknown code on a line that has a product keeps that product's code (the product rules refuse it).
+    grid.setColumnRestoresRefused(QStringLiteral("TEMPPRODID"), true);
     grid.setEditButtonClick([this](int row, const QString& field) { bsSkinDBGrid1EditButtonClick(row, field); });
 
     m_popupUnit = new QMenu(&grid);
@@ -88,10 +118,10 @@ void LineGrid::bsSkinDBGrid1EditButtonClick(int, const QString& fieldName)
     if (fieldName.compare(QLatin1String("sale_price"), Qt::CaseInsensitive) == 0 && Action4)
         Action4();
     if (fieldName.compare(QLatin1String("tempprodid"), Qt::CaseInsensitive) == 0)
-        m_codeMenu->popup(QCursor::pos());
+        m_codeMenu->popup(m_grid.buttonMenuPos());
     if (fieldName.compare(QLatin1String("v_unit"), Qt::CaseInsensitive) == 0) {
         setUnitCaptions();
-        m_popupUnit->popup(QCursor::pos());
+        m_popupUnit->popup(m_grid.buttonMenuPos());
     }
 }
 
@@ -138,13 +168,8 @@ void LineGrid::N3Click()
 
 void LineGrid::returnToCode()
 {
-    // Queued: the Enter that stored the code moves the cursor on after the store, and this must come after it.
-    QTimer::singleShot(0, &m_grid, [grid = &m_grid] {
-        const int column = grid->columnOfField(QStringLiteral("TEMPPRODID"));
-        const int row = std::max(grid->currentIndex().row(), 0);
-        if (column >= 0 && grid->model() && row < grid->model()->rowCount())
-            grid->setCurrentIndex(grid->model()->index(row, column));
-    });
+    // After the store that found the code unknown, and instead of the move of the Enter that stored it.
+    m_grid.returnCursorTo(QStringLiteral("TEMPPRODID"));
 }
 
 LineGrid* setupLineGrid(frame::DbGrid& grid, BillContext& context)

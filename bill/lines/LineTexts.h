@@ -32,6 +32,11 @@ inline const QString MenuNewLine = QStringLiteral("新增明細");
 inline const QString MenuDeleteLine = QStringLiteral("刪除明細");
 inline const QString MenuCancelEdit = QStringLiteral("取消編輯");
 
+// Tool tips of the cell buttons: the key opens the menu as a click on the button does.
+inline const QString HintCodeButton = QStringLiteral("商品查詢選單 (F4 或 Alt+↓)");
+inline const QString HintUnitButton = QStringLiteral("單位選單 (F4 或 Alt+↓)");
+inline const QString HintPriceButton = QStringLiteral("售價回寫 (F4 或 Alt+↓, Ctrl+W)");
+
 // Code search menu (its searches belong to the search dialogs).
 inline const QString MenuSearchSingle = QStringLiteral("單品查詢");
 inline const QString MenuSearchPack = QStringLiteral("包裝查詢");

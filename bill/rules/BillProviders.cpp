@@ -77,6 +77,8 @@ std::unique_ptr<data::RowCursor> BillLinesProvider::open(const QString&)
 
 BillListProvider::BillListProvider(data::Connection& reading) : m_reader(std::make_unique<data::SqlProvider>(reading))
 {
+    // The same rows as the layout's statement, in the same order.
+    m_reader->setKeyedReads(QStringLiteral("select * from ADMINISTER_MASTER"), {}, QStringLiteral("MASTERBILLID"));
 }
 
 BillListProvider::~BillListProvider() = default;
@@ -84,6 +86,11 @@ BillListProvider::~BillListProvider() = default;
 std::unique_ptr<data::RowCursor> BillListProvider::open(const QString& commandText)
 {
     return m_reader->open(commandText);
+}
+
+data::KeyedReads* BillListProvider::keyedReads()
+{
+    return m_reader->keyedReads();
 }
 
 } // namespace bill

@@ -37,6 +37,8 @@ public:
     explicit BillListProvider(data::Connection& reading);
     ~BillListProvider() override;
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
+    // By bill number, so that a long list is held as a window around the cursor.
+    data::KeyedReads* keyedReads() override;
 
 private:
     std::unique_ptr<data::SqlProvider> m_reader;

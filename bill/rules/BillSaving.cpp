@@ -272,6 +272,16 @@ void BillSaving::repostLines(data::Dataset&)
 {
     data::Dataset& lines = *m_context.lines;
     Columns& c = *m_columns;
+    // The line list's after-post rule works the bill's totals out over every line. Run after each line that would
+    // make the re-post quadratic in the bill's size: it runs once, after the last line posted.
+    auto afterPost = std::exchange(lines.afterPost, nullptr);
+    bool posted = false;
+    lines.afterPost = [&posted](data::Dataset&) { posted = true; };
+    const auto settleTotals = [&] {
+        lines.afterPost = afterPost;
+        if (posted && afterPost)
+            afterPost(lines);
+    };
     lines.first();
     lines.disableControls();
     try {
@@ -295,9 +305,11 @@ void BillSaving::repostLines(data::Dataset&)
             lines.next();
         }
     } catch (...) {
+        settleTotals();
         lines.enableControls();
         throw;
     }
+    settleTotals();
     lines.enableControls();
 }
 

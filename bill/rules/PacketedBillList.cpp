@@ -56,10 +56,16 @@ void PacketedBillList::attach(data::Dataset& list, data::Connection& reading)
     auto provider = std::make_shared<PacketedBillList>(reading);
     const auto stored = list.afterPost;
     list.afterPost = [stored, storedHere = provider->m_stored](data::Dataset& posted) {
-        if (posted.canFetchMore())
+        // A list held as a window by bill number keeps the stored bill from being listed twice itself, also once
+        // the bill has left the window and is read again in its place.
+        if (posted.canFetchMore() && posted.windowKey().isEmpty())
             storedHere->insert(posted.fieldByName(QStringLiteral("MASTERBILLID")).asString());
         if (stored)
             stored(posted);
+        // The save has written the header itself: the stored row is the list's base, so the list may let it go
+        // and read it again by its number like any other.
+        if (posted.state() == data::DatasetState::Browse)
+            posted.markChangesWritten();
     };
     list.setProvider(std::move(provider));
     list.setPacketRecords(kPacketRecords);
@@ -70,6 +76,11 @@ std::unique_ptr<data::RowCursor> PacketedBillList::open(const QString& commandTe
 {
     m_stored->clear();
     return std::make_unique<SkipStoredCursor>(m_inner->open(commandText), m_stored);
+}
+
+data::KeyedReads* PacketedBillList::keyedReads()
+{
+    return m_inner->keyedReads();
 }
 
 void PacketedBillList::apply(const QList<data::RowChange>& changes)

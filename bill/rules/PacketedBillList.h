@@ -17,8 +17,10 @@ namespace bill {
 class BillListProvider;
 
 // The bill list opens on its first rows and reads on as the user moves: a long list would otherwise be read whole
-// before the window shows. A bill stored while the list is still being read stands in the list where it was added;
-// when the open read reaches the same bill by its number, it is not handed over a second time.
+// before the window shows. It is held as a window read by bill number (first, last, a bill found, the packets
+// beyond either end), so no move reads the bills before its target. A bill stored while the list is still being
+// read stands in the list where it was added; when a read reaches the same bill by its number, it is not handed
+// over a second time.
 class PacketedBillList : public data::Provider {
 public:
     static constexpr int kPacketRecords = 500;
@@ -34,6 +36,8 @@ public:
     // A fresh read lists every stored bill in its place.
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
     void apply(const QList<data::RowChange>& changes) override;
+    // The window's keyed reads; the list itself keeps a bill stored meanwhile from being listed twice there.
+    data::KeyedReads* keyedReads() override;
 
 private:
     std::unique_ptr<BillListProvider> m_inner;

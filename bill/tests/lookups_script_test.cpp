@@ -460,8 +460,12 @@ TEST_F(LongBillList, NewBillStoredWhileTheListIsPartlyReadIsListedOnce)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), kBills + 1);
     }
     ASSERT_FALSE(stored.isEmpty());
+    // The last bills are read back from the end of the list, not every bill before them: the stored bill is
+    // the last one, listed once.
     const QJsonArray bills = rowsOf(dumpsOf(r, "CDS_SaleMaster").value(0));
-    EXPECT_EQ(bills.size(), kBills + 1);
+    EXPECT_LT(bills.size(), kBills);
+    ASSERT_FALSE(bills.isEmpty());
+    EXPECT_EQ(text(bills.last(), "MASTERBILLID"), stored);
     int listed = 0;
     for (const QJsonValue& bill : bills)
         listed += text(bill, "MASTERBILLID") == stored;

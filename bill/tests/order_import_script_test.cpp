@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -287,12 +288,16 @@ TEST_F(OrderImportScript, NoOpenLineOnABillWithoutCustomerIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The box keeps the refused text for correcting; the bill's SOURCEID keeps its previous value.
         const ScriptRun r = run(joined({c.entry,
-                                  {message(kCustomerUnknown), expectText("bsSkinDBComboBox2", QString()),
+                                  {message(kCustomerUnknown), step(R"({"dump":"CDS_SaleMaster"})"),
                                    expectText("wwDBLookupCombo1", QString()), kDumpLines}}));
         ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();
-        ASSERT_EQ(r.dumps.size(), 1);
-        EXPECT_TRUE(r.dumps[0].isEmpty());
+        ASSERT_EQ(r.dumps.size(), 2);
+        ASSERT_FALSE(r.dumps[0].isEmpty());
+        EXPECT_TRUE(r.dumps[0].last().toObject().value(QLatin1String("SOURCEID")).isNull())
+            << QJsonDocument(r.dumps[0].last().toObject()).toJson().constData();
+        EXPECT_TRUE(r.dumps[1].isEmpty());
     }
 }
 
@@ -358,7 +363,7 @@ TEST_F(OrderImportScript, RefusedLineEndsTheImport)
         ASSERT_NO_FATAL_FAILURE(writeSettings(c.prodCode));
         // The user puts a product of their own on the open line and saves.
         const ScriptRun r = run(joined({order(c.number),
-                                        {message(c.message), expectText("bsSkinDBComboBox2", QString()),
+                                        {message(c.message),
                                          expectText("wwDBLookupCombo1", QStringLiteral("C001")), kDumpLines},
                                         code(c.openRow, "A0009"), kSave}));
         ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();

@@ -1,10 +1,14 @@
 // The bill window's wiring without widgets: the bill list, read in packets, lists a bill stored meanwhile once.
 #include "WiringFixture.h"
 
+#include "bill/rules/BillProviders.h"
 #include "bill/rules/PacketedBillList.h"
 #include "data/Field.h"
+#include "data/SqlProvider.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -72,6 +76,131 @@ TEST(BillList, BillStoredWhileTheListIsReadListedOnce)
         EXPECT_EQ(numbers(f.master).count(stored), 1);
         EXPECT_EQ(numbers(f.master).constLast(), stored);
     }
+}
+
+// The bill list over many bills is a window read by bill number: each move lands on the same bill, with the same end
+// flags, as on the list read whole, and the window holds few rows however far the cursor goes.
+TEST(BillList, MovesOverTheWindowLandWhereTheyDoOnTheWholeList)
+{
+    constexpr int packet = bill::PacketedBillList::kPacketRecords;
+    constexpr int bills = 5 * packet + 37;
+    WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
+    data::Dataset whole(QStringLiteral("CDS_Whole"));
+    whole.setFieldDefs({f.master.fieldByName(QStringLiteral("MASTERBILLID")).def()});
+    whole.setProvider(std::make_shared<data::SqlProvider>(f.reading));
+    whole.setCommandText(bill::kBillListStatement);
+    whole.open();
+
+    const auto number = [](int i) { return QStringLiteral("20050101%1").arg(i, 4, 10, QLatin1Char('0')); };
+    const auto times = [](int n, void (data::Dataset::*move)()) {
+        return [=](data::Dataset& ds) {
+            for (int i = 0; i < n; ++i)
+                (ds.*move)();
+        };
+    };
+    const auto locate = [&](int i) {
+        return [=](data::Dataset& ds) { EXPECT_TRUE(ds.locate(QStringLiteral("MASTERBILLID"), number(i))); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(data::Dataset&)> run;
+        int lands;
+    } moves[] = {
+        {"last", &data::Dataset::last, bills},
+        {"prior across the window's start", times(packet + 3, &data::Dataset::prior), bills - packet - 3},
+        {"first", &data::Dataset::first, 1},
+        {"locate far on", locate(2 * packet + 11), 2 * packet + 11},
+        {"prior from there", &data::Dataset::prior, 2 * packet + 10},
+        {"refresh", &data::Dataset::refresh, 2 * packet + 10},
+        {"next across two packets", times(2 * packet + 5, &data::Dataset::next), 4 * packet + 15},
+        {"prior back across three", times(3 * packet, &data::Dataset::prior), packet + 15},
+        {"next past the last", times(4 * packet + 30, &data::Dataset::next), bills},
+        {"prior before the first", times(bills + 2, &data::Dataset::prior), 1},
+    };
+    const QString key = QStringLiteral("MASTERBILLID");
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        m.run(f.master);
+        m.run(whole);
+        EXPECT_EQ(f.master.fieldByName(key).asString(), number(m.lands));
+        EXPECT_EQ(whole.fieldByName(key).asString(), number(m.lands));
+        EXPECT_EQ(f.master.bof(), whole.bof());
+        EXPECT_EQ(f.master.eof(), whole.eof());
+        EXPECT_LE(f.master.recordCount(), 5 * packet);
+    }
+    // A bill that is not there leaves the cursor where it was, after one look-up.
+    EXPECT_FALSE(f.master.locate(key, QStringLiteral("200501019999")));
+    EXPECT_EQ(f.master.fieldByName(key).asString(), number(1));
+}
+
+// A bill stored while the list holds only its first rows, then a walk to the end: the bill stays where it was added
+// and the walk does not meet it a second time in its place at the end.
+TEST(BillList, BillStoredEarlyIsMetOnceWalkingThroughTheWindow)
+{
+    constexpr int packet = bill::PacketedBillList::kPacketRecords;
+    constexpr int bills = 5 * packet;
+    const QString stored = QStringLiteral("200503290001");
+    const QString key = QStringLiteral("MASTERBILLID");
+    WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
+    f.master.append();
+    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
+    f.lines.append();
+    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
+    f.lines.post();
+    f.master.post();
+    ASSERT_EQ(f.master.fieldByName(key).asString(), stored);
+    f.master.first();
+    int met = 0;
+    int walked = 0;
+    for (bool more = true; more; more = !f.master.eof()) {
+        met += f.master.fieldByName(key).asString() == stored;
+        ++walked;
+        f.master.next();
+        if (f.master.eof())
+            break;
+    }
+    EXPECT_EQ(met, 1);
+    EXPECT_EQ(walked, bills + 1);
+    // Everything is read now: the last row is the last bill read, as on a list read whole.
+    f.master.last();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), QStringLiteral("20050101%1").arg(bills));
+    EXPECT_LE(f.master.recordCount(), 5 * packet);
+}
+
+// Saving at the last bill, moving away and back, deleting it: the list shows each bill once, in its place.
+TEST(BillList, SaveAndDeleteOverTheWindowKeepTheListWhole)
+{
+    constexpr int packet = bill::PacketedBillList::kPacketRecords;
+    constexpr int bills = 3 * packet;
+    const QString stored = QStringLiteral("200503290001");
+    const QString key = QStringLiteral("MASTERBILLID");
+    WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
+    f.master.last();
+    f.master.append();
+    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
+    f.lines.append();
+    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
+    f.lines.post();
+    f.master.post();
+    ASSERT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(u'|').toStdString();
+    ASSERT_EQ(f.master.fieldByName(key).asString(), stored);
+    EXPECT_EQ(f.master.changeCount(), 0);
+    EXPECT_EQ(numbers(f.master).count(stored), 1);
+
+    f.master.first();
+    f.master.last();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), stored);
+    EXPECT_EQ(numbers(f.master).count(stored), 1);
+    f.master.refresh();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), stored);
+
+    f.messages.answers = {true};
+    f.master.deleteRecord();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), QStringLiteral("20050101%1").arg(bills));
+    f.master.refresh();
+    EXPECT_EQ(f.master.fieldByName(key).asString(), QStringLiteral("20050101%1").arg(bills));
+    f.master.last();
+    EXPECT_EQ(numbers(f.master).count(stored), 0);
 }
 
 } // namespace

@@ -55,9 +55,26 @@ bool DbComboBox::commit()
     if (!m_dirty || !isEditable())
         return true;
     m_dirty = false;
-    const bool stored = m_link->assignText(currentText());
+    const QString typed = currentText();
+    const bool stored = m_link->assignText(typed);
     refreshDisplay();
+    if (!stored)
+        keepRefused(typed);
     return stored;
+}
+
+void DbComboBox::keepRefused(const QString& typed)
+{
+    // The clerk corrects a refused text rather than typing it again: it stays, selected, and still to be stored.
+    m_showing = true;
+    setEditText(typed);
+    m_showing = false;
+    m_dirty = true;
+    m_refused = true;
+    if (QLineEdit* edit = lineEdit())
+        edit->selectAll();
+    if (isVisible())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DbComboBox::onActivated(int index)
@@ -76,6 +93,7 @@ void DbComboBox::onActivated(int index)
 void DbComboBox::refreshDisplay()
 {
     m_dirty = false;
+    m_refused = false;
     data::Field* f = m_link->field();
     const QString value = f ? f->displayText() : QString();
     // The field size is known only once the dataset is open.
@@ -84,8 +102,12 @@ void DbComboBox::refreshDisplay()
     m_showing = true;
     const int index = indexOfValue(value);
     setCurrentIndex(index);
-    if (isEditable())
+    if (isEditable()) {
+        const bool changed = currentText() != value;
         setEditText(value);
+        if (changed && !hasFocus() && lineEdit())
+            lineEdit()->setCursorPosition(0);
+    }
     m_showing = false;
 }
 

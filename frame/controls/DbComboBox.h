@@ -14,7 +14,8 @@ namespace frame {
 class FieldLink;
 class TextRulesValidator;
 
-// Editable: the typed text is stored on Enter or when the focus leaves; a chosen item is stored at once.
+// Editable: the typed text is stored on Enter or when the focus leaves; a chosen item is stored at once. A refused
+// text stays in the box, selected, with the focus.
 // Fixed list: choosing an item stores its text. Either way the dataset enters edit state first.
 class DbComboBox : public QComboBox, public BoundControl {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     void setUpperCase(bool upper) { m_upperCase = upper; }
 
     bool commit() override;
+    // The text shown was refused and is not stored: the focus stays until the clerk corrects it.
+    bool holdsRefusedText() const { return m_refused; }
 
 public slots:
     void refreshDisplay();
@@ -44,11 +47,13 @@ protected:
 
 private:
     void onActivated(int index);
+    void keepRefused(const QString& typed);
     FieldLink* m_link;
     TextRulesValidator* m_rules = nullptr;   // editable only
     bool m_upperCase = false;
     bool m_dirty = false;
     bool m_showing = false;
+    bool m_refused = false;
 };
 
 } // namespace frame

@@ -110,8 +110,12 @@ void DbEdit::refreshDisplay()
     m_dirty = false;
     data::Field* f = m_link->field();
     const QString shown = !f ? QString() : hasFocus() ? f->editText() : f->displayText();
-    if (shown != text())
+    if (shown != text()) {
         setText(shown);
+        // Setting a text scrolls to its end; a box read at a glance must show where its value starts.
+        if (!hasFocus())
+            setCursorPosition(0);
+    }
     // The field size is known only once the dataset is open.
     if (m_maxBytes == 0)
         updateValidator();
@@ -147,6 +151,8 @@ void DbEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);   // emits editingFinished: the text is stored first
     if (!m_dirty)
         refreshDisplay();
+    if (event->reason() != Qt::PopupFocusReason)
+        setCursorPosition(0);
 }
 
 } // namespace frame

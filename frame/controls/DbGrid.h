@@ -5,6 +5,7 @@
 
 #include "data/DataSource.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -26,12 +27,24 @@ class FieldLink;
 //   a refusal keeps the old value;
 // - Down on the last row appends a row (not while a fresh row is still untouched); typing into an empty grid
 //   appends the first row; moving to another row settles the edited one (post when modified, else cancel);
-// - Enter stores the cell and then moves one column on (a Tab follows it); Esc outside an editor cancels the
-//   row's edit;
+// - Enter stores the cell and then moves on to the next column that takes typing; from the last of them to the
+//   first typing column of the next row, appending a row at the end; Esc outside an editor cancels the row's edit;
+// - a row being inserted is entered at its first column that takes typing;
+// - a refused cell keeps the typed text in its editor, selected, unless its column restores the stored value;
+// - F4 or Alt+Down clicks the current cell's button, as a combo box opens its list;
+// - numbers are right-aligned, and a cell's button stays off its text;
 // - the grid's current row and the dataset's cursor follow each other.
 // The view's dynamic property "fieldNames" lists the field of each column for the scripted driver.
 class DbGrid : public QTableView, public BoundControl {
     Q_OBJECT
+    // What the user sees, for the scripted driver's checks: the shown fields in screen order, each column's
+    // width ("FIELD=width"), the right-aligned fields, the fields whose value on the current row does not fit its
+    // cell (beside the cell's button), and how many rows fit whole in the view.
+    Q_PROPERTY(QStringList shownColumns READ shownColumns)
+    Q_PROPERTY(QStringList clippedColumns READ clippedColumns)
+    Q_PROPERTY(QStringList columnWidths READ columnWidthList)
+    Q_PROPERTY(QStringList rightAlignedColumns READ rightAlignedColumns)
+    Q_PROPERTY(int visibleRows READ visibleRows)
 public:
     explicit DbGrid(const QString& objectName = {}, QWidget* parent = nullptr);
     ~DbGrid() override;
@@ -47,6 +60,33 @@ public:
     bool isColumnReadOnly(int column) const;
     void setColumnButton(const QString& fieldName, bool button);
     bool hasColumnButton(int column) const;
+    // The tool tip of a column's cell button (it names the key that opens it).
+    void setColumnButtonHint(const QString& fieldName, const QString& hint);
+    QString columnButtonHint(int column) const;
+    // A text column that holds numbers (a percentage) is right-aligned like the numeric ones.
+    void setColumnRightAligned(const QString& fieldName, bool right);
+    bool isColumnRightAligned(int column) const;
+    // A refused value in this column gives way to the stored one instead of staying in the editor.
+    void setColumnRestoresRefused(const QString& fieldName, bool restores);
+    // The first visible column that takes typing; -1 when none does.
+    int firstTypingColumn() const;
+    // The width a column needs for the text in the grid's font, with the cell's margins and its button.
+    int columnWidthFor(const QString& fieldName, const QString& sample) const;
+    QStringList shownColumns() const;
+    QStringList columnWidthList() const;
+    QStringList rightAlignedColumns() const;
+    QStringList clippedColumns() const;
+    int visibleRows() const;
+    // Column widths by field name; fields the grid does not show are ignored.
+    QHash<QString, int> columnWidths() const;
+    void setColumnWidths(const QHash<QString, int>& widths);
+    // Widths the user gave the columns, kept per field in a section of an INI file. Only widths that differ from
+    // the grid's own (taken when the widths are first restored) are written, so that a user who never moved a
+    // column follows the layout's widths. A missing file or key leaves the width as it is.
+    void restoreColumnWidths(const QString& iniPath, const QString& section);
+    void saveColumnWidths(const QString& iniPath, const QString& section) const;
+    // Where a cell button's menu opens: at the pointer after a click, under the cell after F4 or Alt+Down.
+    QPoint buttonMenuPos() const { return m_menuPos; }
     int columnOfField(const QString& fieldName) const;
     QString fieldNameOfColumn(int column) const;
     // The field of the selected column (what a cell button's handler compares).
@@ -59,11 +99,15 @@ public:
     }
     // Clicks the button of the current cell, if its column has one.
     bool clickEditButton();
+    // Puts the cell cursor on the field's column of the current row once the cell being stored is done, instead
+    // of the move that the Enter storing it would make (a rule sending the clerk back to a cell).
+    void returnCursorTo(const QString& fieldName);
+
 
     bool commit() override;
 
-    // The cell editor's store: called by the grid's delegate.
-    bool assignCell(const QModelIndex& index, const QString& text);
+    // The cell editor's store: called by the grid's delegate with the editor that holds the text.
+    bool assignCell(const QModelIndex& index, const QString& text, QWidget* editor = nullptr);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -71,6 +115,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class DbGridDelegate;
@@ -83,12 +129,34 @@ private:
     void followDataset();
     QRect buttonRect(const QModelIndex& index) const;
     QWidget* openEditor() const;
+    bool isRightAligned(int column) const;
+    void enterMove();
+    void applyCursorTo();
+    int nextTypingColumn(int column) const;
+    void moveToCell(int row, int column);
+    bool keepRefusedEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
+    bool openButtonMenu();
+    void updateRow(int row);
+    void updateFocusLook();
 
     QPointer<data::DataSource> m_source;
     data::DatasetModel* m_model = nullptr;
     QStringList m_columns;
     QSet<QString> m_readOnly;   // upper-case field names
     QSet<QString> m_buttons;
+    QHash<QString, QString> m_buttonHints;
+    QSet<QString> m_rightAligned;
+    QSet<QString> m_restoresRefused;
+    QPoint m_menuPos;
+    QHash<QString, int> m_layoutWidths;
+    // The editor whose last store was refused: it stays open with the typed text.
+    QPointer<QWidget> m_refusedEditor;
+    // An Enter arrived while its cell was still being stored: the move waits for the store's outcome.
+    bool m_moveAfterStore = false;
+    QString m_cursorTo;   // where returnCursorTo sends the cursor once the store is over
+    bool m_inserting = false;
+    int m_lastColumn = -1;
+    bool m_toTypingColumn = false;   // a row has just been inserted: the cursor goes to its first typing column
     std::function<void(int, const QString&)> m_buttonClick;
     QMetaObject::Connection m_data, m_state, m_dataset;
     bool m_following = false;

@@ -4,8 +4,12 @@
 #include "frame/controls/DbComboBox.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
+
+class QStandardItemModel;
+class QTableView;
 
 namespace data {
 class Dataset;
@@ -13,8 +17,10 @@ class Dataset;
 
 namespace frame {
 
-// The list is filled from the list dataset each time it drops down: one item per row, the key field followed by
-// the display fields. A typed text is stored as the key itself (the field's validation decides whether it exists).
+// The list is filled from the list dataset each time it drops down: a titled table of the key field and the display
+// fields (titles from the fields' labels, columns as wide as their longest values), and optionally a column that
+// marks some keys (a stopped customer) with the marked rows greyed. A typed text is stored as the key itself (the
+// field's validation decides whether it exists).
 class DbLookupCombo : public DbComboBox {
     Q_OBJECT
 public:
@@ -22,6 +28,11 @@ public:
 
     void setLookup(data::Dataset* list, const QString& keyField, const QStringList& displayFields);
     data::Dataset* listDataset() const { return m_list; }
+
+    // Keys shown greyed with the text in a column of their own, titled as given (refreshed with each drop-down).
+    void setMarkColumn(const QString& title, const QString& mark);
+    void setMarkedKeys(const QSet<QString>& keys) { m_marked = keys; }
+    QTableView* listView() const { return m_view; }
 
     // Runs before each drop-down (inside the guard), e.g. to open the list dataset the first time.
     void setBeforeDropDown(std::function<void()> hook) { m_beforeDropDown = std::move(hook); }
@@ -35,10 +46,16 @@ protected:
     int indexOfValue(const QString& value) const override;
 
 private:
+    void fitListWidth();
     QPointer<data::Dataset> m_list;
     QString m_keyField;
     QStringList m_displayFields;
     std::function<void()> m_beforeDropDown;
+    QStandardItemModel* m_items;
+    QTableView* m_view;
+    QString m_markTitle;
+    QString m_mark;
+    QSet<QString> m_marked;
 };
 
 } // namespace frame

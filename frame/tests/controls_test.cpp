@@ -223,6 +223,48 @@ private slots:
         QVERIFY(f.host.recorded.log.isEmpty());
     }
 
+    // Each cell's editor has that cell's limit and button only, and only what is typed into it, whichever cell was
+    // typed into before.
+    void gridEditorOfACellCarriesNothingFromTheCellBefore()
+    {
+        Fixture f;
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        f.host.layout()->addWidget(grid);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("KIND")});
+        grid->setColumnButton(QStringLiteral("CODE"), true);
+        grid->setDataSource(&f.source);
+        showActive(&f.host);
+        grid->setFocus();
+        const auto editorAfterTyping = [grid](int row, const char* field, const QString& text) {
+            grid->setCurrentIndex(grid->model()->index(row, grid->columnOfField(QString::fromLatin1(field))));
+            typeIntoGrid(grid, text);
+            return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        };
+        struct Case {
+            int row;
+            const char* field;
+            QString typed, shown;
+            int buttons;
+        } cases[] = {
+            {0, "CODE", QStringLiteral("X1234567890"), QStringLiteral("X123456789"), 1},
+            {0, "NAME", QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGH"), 0},
+            {1, "KIND", QStringLiteral("77"), QStringLiteral("7"), 0},
+            {1, "CODE", QStringLiteral("Q"), QStringLiteral("Q"), 1},
+            {0, "NAME", QStringLiteral("N"), QStringLiteral("N"), 0},
+        };
+        for (const Case& c : cases) {
+            QLineEdit* editor = editorAfterTyping(c.row, c.field, c.typed);
+            QVERIFY2(editor, c.field);
+            QCOMPARE(editor->text(), c.shown);
+            QCOMPARE(int(editor->actions().size()), c.buttons);
+            pressEnter(grid);
+            QTRY_VERIFY(!grid->viewport()->isAncestorOf(QApplication::focusWidget()));
+        }
+        QCOMPARE(f.list.valueAt(0, 1).toString(), QStringLiteral("N"));
+        QCOMPARE(f.list.valueAt(1, 0).toString(), QStringLiteral("Q"));
+        QCOMPARE(f.list.valueAt(1, 2).toString(), QStringLiteral("7"));
+    }
+
     void gridReadOnlyColumnAndRefusedCell()
     {
         Fixture f;

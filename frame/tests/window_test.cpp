@@ -10,7 +10,9 @@
 #include "frame/controls/DbNavButton.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +249,22 @@ private slots:
         QTest::keyClick(w.get(), Qt::Key_F5);
         QCOMPARE(w->list->state(), data::DatasetState::Insert);
         QVERIFY(m_messages.log.isEmpty());
+    }
+
+    void functionKeyWaitsForABoxOverTheWindow()
+    {
+        // The toolkit matches shortcuts before it blocks keys under a modal box: a function key that reaches the
+        // window while a box is coming up must not act behind it.
+        auto w = openWindow(PowerRow{});
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("?"), QMessageBox::Ok, w.get());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.open();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &box);
+        w->ActionNew->trigger();
+        QCOMPARE(w->list->state(), data::DatasetState::Browse);
+        box.accept();
+        w->ActionNew->trigger();
+        QCOMPARE(w->list->state(), data::DatasetState::Insert);
     }
 
     void cancelAndRefreshAreNeverRefused()

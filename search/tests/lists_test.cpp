@@ -138,21 +138,40 @@ TEST_F(SearchListTest, FixedListsOpenOverTheirTables)
 
 TEST_F(SearchListTest, PrefixJumpIgnoresCaseAndFetchesFurtherPackets)
 {
-    list.setPacketRecords(2);
-    search::SearchCondition ordered;
-    ordered.orderBy = QStringList{"PROD_ID"};
-    ids(search::StatementBuilder::list("PRODUCT", ordered));   // walks them all; reopen in packets
-    list.close();
-    list.open();
-    EXPECT_EQ(list.recordCount(), 2);
-    EXPECT_TRUE(search::locatePrefix(list, "PROD_ID", "ax"));
-    EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "AX004");
-    EXPECT_TRUE(search::locatePrefix(list, "prod_id", "A0"));
-    EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0001");
-    EXPECT_FALSE(search::locatePrefix(list, "PROD_ID", "Z"));
-    EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0001");
-    EXPECT_EQ(search::currentCode(list, 0), "A0001");
-    EXPECT_EQ(search::currentCode(list, 2), "");   // no barcode
+    // Read on packet by packet, or looked up by code in a list read by code: the same rows are found.
+    for (const bool byCode : {false, true}) {
+        SCOPED_TRACE(byCode ? "read by code" : "read on");
+        provider->setKeyedReads(byCode ? QStringLiteral("select * from PRODUCT") : QString(), {},
+                                byCode ? QStringLiteral("PROD_ID") : QString());
+        list.setPacketRecords(2);
+        search::SearchCondition ordered;
+        ordered.orderBy = QStringList{"PROD_ID"};
+        ids(search::StatementBuilder::list("PRODUCT", ordered));   // walks them all; reopen in packets
+        list.close();
+        list.open();
+        EXPECT_EQ(list.recordCount(), 2);
+        EXPECT_EQ(list.windowKey(), byCode ? QStringLiteral("PROD_ID") : QString());
+        EXPECT_TRUE(search::locatePrefix(list, "PROD_ID", "ax"));
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "AX004");
+        EXPECT_TRUE(search::locatePrefix(list, "prod_id", "A0"));
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0001");
+        EXPECT_FALSE(search::locatePrefix(list, "PROD_ID", "Z"));
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0001");
+        EXPECT_TRUE(search::locatePrefix(list, "PROD_ID", "a000"));
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0001");
+        EXPECT_EQ(search::currentCode(list, 0), "A0001");
+        EXPECT_EQ(search::currentCode(list, 2), "");   // no barcode
+        // Moving on from a code found goes through the codes after it in order.
+        EXPECT_TRUE(search::locatePrefix(list, "PROD_ID", "AX"));
+        list.next();
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A_004");
+        list.next();
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "a0005");
+        list.prior();
+        list.prior();
+        list.prior();
+        EXPECT_EQ(list.fieldByName("PROD_ID").asString(), "A0003");
+    }
 }
 
 } // namespace

@@ -25,7 +25,9 @@ struct HostRun {
 
 // Runs <folder>/orvane-host --script <lines> from another working directory, so that nothing is found by accident
 // in the current directory.
-inline HostRun runHost(const QString& folder, const QStringList& scriptLines, const QStringList& extraArgs = {})
+// The platform may carry options (a screen layout: "offscreen:configfile=FILE").
+inline HostRun runHost(const QString& folder, const QStringList& scriptLines, const QStringList& extraArgs = {},
+                       const QString& platform = QStringLiteral("offscreen"))
 {
     HostRun run;
     QTemporaryDir elsewhere;
@@ -39,7 +41,7 @@ inline HostRun runHost(const QString& folder, const QStringList& scriptLines, co
     QProcess process;
     process.setWorkingDirectory(elsewhere.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     process.setProcessEnvironment(env);
     process.start(folder + QStringLiteral("/orvane-host"), QStringList{QStringLiteral("--script"), scriptPath} + extraArgs);
     // A host that hangs is ended, so that the run reads as failed rather than as the exit code of a live process.

@@ -39,24 +39,37 @@ protected:
 
 TEST_F(LineGridTest, ColumnsTitlesWidthsAndFlags)
 {
-    struct Case { const char* field; const char* title; int width; bool readOnly; bool button; };
+    // Number columns are at least as wide as the layout's and show the widest value of their format whole, beside
+    // their cell button.
+    struct Case { const char* field; const char* title; int width; bool readOnly; bool button; const char* widest; };
     const Case cases[] = {
-        {"RECID", "序", 26, true, false},          {"TEMPPRODID", "商品編號", 113, false, true},
-        {"PROD_NAME", "商品名稱", 191, true, false}, {"V_QTY", "數量", 46, false, false},
-        {"V_UNIT", "單位", 38, true, true},        {"B_PRICE", "折前單價", 58, false, false},
-        {"U_DIS", "折扣%", 42, false, false},      {"V_PRICE", "單價", 46, true, false},
-        {"AMT", "金額", 0, true, false},           {"V_GIVE_QTY", "贈量", 38, false, false},
-        {"SALE_PRICE", "售價", 55, false, true},   {"STOCK_ID", "STOCK_ID", 0, false, false},
-        {"DISCOUNT", "毛利率", 48, true, false},    {"PROD_SCALE", "商品規格", 127, true, false},
-        {"REMARK", "備註", 0, false, false},
+        {"RECID", "序", 26, true, false, nullptr},
+        {"TEMPPRODID", "商品編號", 113, false, true, nullptr},
+        {"PROD_NAME", "商品名稱", 191, true, false, nullptr},
+        {"V_QTY", "數量", 46, false, false, "9,999,999.999"},
+        {"V_UNIT", "單位", 38, true, true, "王王"},
+        {"B_PRICE", "折前單價", 58, false, false, "9,999,999.99"},
+        {"U_DIS", "折扣%", 42, false, false, "999.99"},
+        {"V_PRICE", "單價", 46, true, false, "9,999,999.99"},
+        {"AMT", "金額", 0, true, false, "9,999,999.99"},
+        {"V_GIVE_QTY", "贈量", 38, false, false, "9,999,999.999"},
+        {"SALE_PRICE", "售價", 55, false, true, "9,999,999.99"},
+        {"STOCK_ID", "STOCK_ID", 0, false, false, nullptr},
+        {"DISCOUNT", "毛利率", 48, true, false, "9999%"},
+        {"PROD_SCALE", "商品規格", 127, true, false, nullptr},
+        {"REMARK", "備註", 0, false, false, nullptr},
     };
     ASSERT_EQ(grid->columns().size(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(grid->fieldNameOfColumn(i), c.field);
         EXPECT_EQ(grid->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.title)) << c.field;
-        if (c.width) {
-            EXPECT_EQ(grid->horizontalHeader()->sectionSize(i), c.width) << c.field;
+        const int width = grid->horizontalHeader()->sectionSize(i);
+        if (c.widest) {
+            EXPECT_GE(width, c.width) << c.field;
+            EXPECT_GE(width, grid->columnWidthFor(QString::fromLatin1(c.field), QString::fromUtf8(c.widest))) << c.field;
+        } else if (c.width) {
+            EXPECT_EQ(width, c.width) << c.field;
         }
         EXPECT_EQ(grid->isColumnReadOnly(i), c.readOnly) << c.field;
         EXPECT_EQ(grid->hasColumnButton(i), c.button) << c.field;
