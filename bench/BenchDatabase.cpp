@@ -1,6 +1,9 @@
 // Finding or generating the benchmark database and setting up the engine environment before the first attach.
 #include "BenchDatabase.h"
 
+#include "data/ConnectionConfig.h"
+#include "data/InstallationEngine.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -56,6 +59,10 @@ qint64 sizeFromArguments(int& argc, char** argv)
             bills = kFullBills;
             continue;
         }
+        if (std::strcmp(argv[i], "--engine=server") == 0 || std::strcmp(argv[i], "--engine=shared") == 0) {
+            qputenv("ORVANE_BENCH_ENGINE", argv[i] + 9);
+            continue;
+        }
         if (std::strncmp(argv[i], "--bills=", 8) == 0) {
             bills = QByteArray(argv[i] + 8).toLongLong();
             continue;
@@ -109,7 +116,34 @@ BenchDatabase prepareBenchDatabase(int& argc, char** argv)
             fail(QStringLiteral("cannot rename %1").arg(part));
     }
 
-    // The mode several processes of one installation share a file in, so the figures are the installed ones.
+    db.url = db.path;
+    if (qEnvironmentVariable("ORVANE_BENCH_ENGINE") == QLatin1String("server")) {
+        // The folder becomes an installation with its own server, reached as the installation's programs reach it.
+        const QString script = dir + QStringLiteral("/orvane-engine");
+        QFile::remove(script);
+        if (!QFile::copy(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/orvane-engine"), script))
+            fail(QStringLiteral("cannot copy orvane-engine into %1").arg(dir));
+        QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+        data::ConnectionParams params;
+        params.database = db.path;
+        params.userName = QStringLiteral("SYSDBA");
+        const data::ConnectionParams routed = data::routedThroughInstallation(params, dir);
+        db.server = true;
+        db.url = routed.database;
+        db.password = routed.password;
+        // The raw side's attachments take the password from the client's environment.
+        qputenv("ISC_USER", "SYSDBA");
+        qputenv("ISC_PASSWORD", db.password.toUtf8());
+        return db;
+    }
+    // The mode several processes of one installation shared a file in before they had a server of their own: a
+    // server left from a run of the other mode goes first, and the root says SuperClassic again.
+    const QString script = dir + QStringLiteral("/orvane-engine");
+    if (QFileInfo::exists(script)) {
+        run(script, {QStringLiteral("stop")}, system);
+        QFile::remove(script);
+    }
+    run(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/firebird-root"), {dir}, system);
     qputenv("FIREBIRD", QFile::encodeName(root));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     return db;

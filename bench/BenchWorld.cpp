@@ -25,8 +25,9 @@ void openWorld(const BenchDatabase& db)
     BenchWorld& w = instance();
     w.db = db;
     data::ConnectionParams params;
-    params.database = db.path;
+    params.database = db.url;
     params.userName = QStringLiteral("SYSDBA");
+    params.password = db.password;
     w.reading = std::make_unique<data::Connection>(QStringLiteral("SQLConnection1"), data::Connection::Role::Reading);
     w.writing = std::make_unique<data::Connection>(QStringLiteral("SQLConnection2"), data::Connection::Role::Writing);
     w.reading->setParamsSource([params] { return params; });
@@ -34,7 +35,7 @@ void openWorld(const BenchDatabase& db)
     w.reading->open();
     w.writing->open();
 
-    const std::string path = db.path.toStdString();
+    const std::string path = db.url.toStdString();
     w.rawReading = std::make_unique<RawAttachment>(path);
     w.rawWriting = std::make_unique<RawAttachment>(path);
     w.rawReadTransaction = w.rawReading->begin(true);

@@ -27,7 +27,8 @@ int main(int argc, char** argv)
         benchmark::AddCustomContext("database", db.path.toStdString());
         benchmark::AddCustomContext("bills", std::to_string(db.bills));
         benchmark::AddCustomContext("products", std::to_string(db.products));
-        benchmark::AddCustomContext("engine", "embedded, SuperClassic root, forced writes on");
+        benchmark::AddCustomContext("engine", db.server ? "the folder's private server on 127.0.0.1, forced writes on"
+                                                        : "embedded, SuperClassic root, forced writes on");
         bench::openWorld(db);
         if (series.layer)
             benchmark::RunSpecifiedBenchmarks();

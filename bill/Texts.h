@@ -33,6 +33,8 @@ inline const QString kNoAccountDate = QStringLiteral("帳款日期未輸入,不�
 inline const QString kBadBillDate = QStringLiteral("銷貨日期輸入錯誤,請輸入有效的日期 YYYY/MM/DD..!");
 inline const QString kBadAccountDate = QStringLiteral("帳款日期輸入錯誤,請輸入有效的日期 YYYY/MM/DD..!");
 inline const QString kNoLines = QStringLiteral("單據無商品明細,不可存檔..!");
+// The server went away during a save and both connections have been made anew; the bill is still being entered.
+inline const QString kConnectionLost = QStringLiteral("資料庫連線中斷，已重新連線，請再存檔一次");
 inline const QString kConfirmDelete = QStringLiteral("確定刪除該筆資料.  Exit now?");
 inline const QString kBillPosted = QStringLiteral("該單不可任意刪除..!");
 

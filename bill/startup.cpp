@@ -36,6 +36,7 @@ public:
     void plain(const QString& text) override { m_window.messages().plain(text); }
     void warning(const QString& text) override { m_window.messages().warning(text); }
     bool confirm(const QString& text) override { return m_window.messages().confirm(text); }
+    bool confirmDefaultNo(const QString& text) override { return m_window.messages().confirmDefaultNo(text); }
     void error(const QString& text) override { m_window.messages().error(text); }
 
 private:

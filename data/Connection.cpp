@@ -5,6 +5,7 @@
 #include "FbConnection.h"
 #include "FbCursor.h"
 #include "FirebirdEnv.h"
+#include "InstallationEngine.h"
 
 #include <ibase.h>
 
@@ -23,6 +24,14 @@ constexpr int kPageSize = 8192;
 constexpr int kMaxCachedTexts = 512;
 
 QString noTransactionMessage() { return QStringLiteral("No transaction is active"); }
+
+// Per database as configured: how many times a connection to it found its attachment gone. A connection attached
+// before the latest loss attaches anew before its next statement.
+QHash<QString, quint64>& lossesByDatabase()
+{
+    static QHash<QString, quint64> losses;
+    return losses;
+}
 
 // The connection parameters block; the password goes to a server only, and never into any message.
 std::vector<unsigned char> connectBlock(const ConnectionParams& params, bool create)
@@ -60,20 +69,44 @@ std::vector<unsigned char> connectBlock(const ConnectionParams& params, bool cre
 
 void Connection::Impl::open()
 {
-    if (attachment)
-        return;
-    const ConnectionParams params = paramsSource ? paramsSource() : ConnectionParams{};
-    dialect = params.dialect > 0 ? params.dialect : 3;
-    prepareFirebirdEnvironment(hostProgramFolder());
-    const QString operation = QStringLiteral("connect %1").arg(params.database);
+    if (attachment) {
+        if (lossSeen == lossesByDatabase().value(database))
+            return;
+        // A sibling connection found the server gone: this attachment went with it. A transaction still open on it
+        // is lost, and the statements meant for it must not go on outside it.
+        const bool inExplicit = explicitTransaction != nullptr;
+        close();
+        if (inExplicit) {
+            DbError lost(QStringLiteral("The connection to the database was lost; the transaction was rolled back"),
+                         0, QStringLiteral("connect %1").arg(database));
+            lost.setConnectionLost(true);
+            throw lost;
+        }
+    }
+    const ConnectionParams configured = paramsSource ? paramsSource() : ConnectionParams{};
+    dialect = configured.dialect > 0 ? configured.dialect : 3;
+    database = configured.database;
+    const ConnectionParams params =
+        routedThroughInstallation(configured, installFolder.isEmpty() ? hostProgramFolder() : installFolder);
+    const QString operation = QStringLiteral("connect %1").arg(configured.database);
+    const quint64 losses = lossesByDatabase().value(database);
     try {
         const std::vector<unsigned char> dpb = connectBlock(params, false);
         fb::Status status;
         attachment = fb::provider()->attachDatabase(&status, params.database.toUtf8().constData(),
                                                     unsigned(dpb.size()), dpb.data());
+        lossSeen = losses;
     } catch (const FbException& e) {
         fb::throwDbError(e, operation);
     }
+}
+
+void Connection::Impl::noteFailure(const DbError& error)
+{
+    if (!error.isConnectionLost() || !attachment)
+        return;
+    close();
+    ++lossesByDatabase()[database];
 }
 
 void Connection::Impl::close()
@@ -121,6 +154,10 @@ FbStatement* Connection::Impl::acquire(const QString& text)
     std::unique_ptr<FbStatement> statement;
     try {
         statement = std::make_unique<FbStatement>(attachment, transaction, text, dialect);
+    } catch (const DbError& e) {
+        rollbackQuietly(own);
+        noteFailure(e);
+        throw;
     } catch (...) {
         rollbackQuietly(own);
         throw;
@@ -163,7 +200,9 @@ ITransaction* Connection::Impl::begin(TransactionKind kind)
         return attachment->startTransaction(&status, ro ? sizeof readOnly : sizeof readWrite,
                                             ro ? readOnly : readWrite);
     } catch (const FbException& e) {
-        fb::throwDbError(e, QStringLiteral("start transaction"));
+        const DbError error = fb::toDbError(e, QStringLiteral("start transaction"));
+        noteFailure(error);
+        throw error;
     }
 }
 
@@ -233,9 +272,16 @@ void Connection::setParamsSource(std::function<ConnectionParams()> source)
     d->paramsSource = std::move(source);
 }
 
+void Connection::setInstallFolder(const QString& folder) { d->installFolder = folder; }
 void Connection::open() { d->open(); }
 void Connection::close() { d->close(); }
 bool Connection::isConnected() const { return d->attachment != nullptr; }
+
+void Connection::reconnect()
+{
+    d->close();
+    d->open();
+}
 
 void Connection::startTransaction()
 {
@@ -252,7 +298,12 @@ void Connection::commit()
     if (!d->explicitTransaction)
         throw DbError(noTransactionMessage());
     d->abandonCursors(d->explicitTransaction);
-    Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit"));
+    try {
+        Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit"));
+    } catch (const DbError& e) {
+        d->noteFailure(e);
+        throw;
+    }
 }
 
 void Connection::rollback()

@@ -18,6 +18,9 @@ class Query;
 //  Writing (SQLConnection2): explicit transactions (read committed, wait on locks) by startTransaction();
 //    a statement run outside one is committed at once.
 // Prepared statements are cached per statement text and reused for the life of the attachment.
+// A lost connection (server restarted, network gone) drops the attachment: the next use attaches anew, with the
+// reading transaction begun again and every statement prepared again; a select outside an explicit transaction is
+// run once more on the new attachment, anything else reports the loss (DbError::isConnectionLost).
 class Connection {
 public:
     enum class Role { Reading, Writing };
@@ -32,9 +35,14 @@ public:
 
     // Called at each connect to get the parameters (the Velmar entry is read anew every time).
     void setParamsSource(std::function<ConnectionParams()> source);
+    // An embedded entry (a plain path) goes through the private server of the installation in this folder when it
+    // has one (orvane-engine); default: the host program folder. Without one the engine runs in this process.
+    void setInstallFolder(const QString& folder);
     void open();               // no-op when connected; DbError when the database cannot be reached
     void close();              // rolls back an open explicit transaction
     bool isConnected() const;
+    // Drops the attachment, whatever state it is in, and attaches anew (after a lost connection).
+    void reconnect();
 
     void startTransaction();   // Writing only; DbError if one is active
     void commit();

@@ -50,11 +50,16 @@ public:
     const QString& operation() const { return m_operation; }
     bool isUpdateConflict() const;              // "update conflicts with concurrent update" (-913 / isc_update_conflict)
     bool isUniqueViolation() const;             // unique or primary key violated (isc_unique_key_violation)
+    // The connection to the server is gone (network error, server shut down or restarted): the attachment is dead
+    // and only a new one can go on.
+    bool isConnectionLost() const { return m_connectionLost; }
+    void setConnectionLost(bool lost) { m_connectionLost = lost; }
 
 private:
     int m_sqlCode;
     int m_gdsCode;
     QString m_operation;
+    bool m_connectionLost = false;
 };
 
 // A file that cannot be read or is malformed; the message names the file and what is wrong.

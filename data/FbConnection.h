@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Errors.h"
 #include "FbStatement.h"
 
 #include <firebird/Interface.h>
@@ -22,7 +23,10 @@ struct Connection::Impl {
     QString name;
     Role role;
     std::function<ConnectionParams()> paramsSource;
+    QString installFolder;   // whose private server an embedded entry goes through; empty: the host program folder
     int dialect = 3;
+    QString database;        // the entry's database as configured (the key shared with sibling connections)
+    quint64 lossSeen = 0;    // the losses of that database this attachment was made after
 
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share
@@ -32,6 +36,10 @@ struct Connection::Impl {
 
     void open();
     void close();
+    // A failure that says the attachment is gone drops it (cursors, transactions, prepared statements), so that the
+    // next use attaches anew, and tells the other connections to the same database to do the same: a server that
+    // went away took their attachments with it.
+    void noteFailure(const DbError& error);
 
     // A statement for this text, prepared once and kept; a second concurrent run of the same text gets its own.
     FbStatement* acquire(const QString& text);

@@ -11,7 +11,30 @@ FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHas
                    Mode mode)
     : m_connection(&connection), m_text(text)
 {
-    m_statement = connection.acquire(text);
+    // A statement that never reached the server, or a select outside an explicit transaction, runs once more on a
+    // new attachment when the old one turns out to be gone: nothing of it had an effect.
+    const bool inExplicit = connection.explicitTransaction != nullptr;
+    bool ran = false;
+    try {
+        start(params, mode, ran);
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost() || inExplicit || (ran && !m_wasSelect))
+            throw;
+        ran = false;
+        start(params, mode, ran);
+    }
+}
+
+void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ran)
+{
+    Connection::Impl& connection = *m_connection;
+    try {
+        m_statement = connection.acquire(m_text);
+    } catch (const DbError& e) {
+        connection.noteFailure(e);
+        throw;
+    }
+    m_wasSelect = m_statement->isSelect();
     m_columnNames = m_statement->columnNames();
     m_columnIndex = m_statement->columnIndex();
     m_fieldDefs = m_statement->fieldDefs();
@@ -21,9 +44,14 @@ FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHas
         m_transaction = connection.transactionFor(*m_statement, &m_ownsTransaction);
         m_statement->bind(params, m_transaction);
         IStatement* handle = m_statement->handle();
+        ran = true;
         if (m_statement->hasCursor()) {
             m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
                                              m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
+            // Over a network the first fetch is where a dead connection shows: read the first row here, where the
+            // statement may still run again.
+            if (mode == Mode::Open)
+                m_first = fetch();
             if (mode == Mode::Execute) {
                 m_pending = fetch();
                 close();
@@ -37,9 +65,14 @@ FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHas
             m_pending = m_statement->readRow(m_transaction);
         finish(true);
     } catch (const FbException& e) {
-        const DbError error = fb::toDbError(e, text);
+        const DbError error = fb::toDbError(e, m_text);
         finish(false);
+        connection.noteFailure(error);
         throw error;
+    } catch (const DbError& e) {
+        finish(false);
+        connection.noteFailure(e);
+        throw;
     } catch (...) {
         finish(false);
         throw;
@@ -57,6 +90,11 @@ FbCursor::~FbCursor()
 
 std::optional<QVector<QVariant>> FbCursor::fetch()
 {
+    if (m_first) {
+        std::optional<QVector<QVariant>> row = std::move(*m_first);
+        m_first.reset();
+        return row;
+    }
     if (!m_resultSet) {
         // An executed statement hands out its one row once, then nothing.
         std::optional<QVector<QVariant>> row;
@@ -70,9 +108,15 @@ std::optional<QVector<QVariant>> FbCursor::fetch()
     } catch (const FbException& e) {
         const DbError error = fb::toDbError(e, m_text);
         finish(false);
+        m_connection->noteFailure(error);
         throw error;
     }
-    finish(true);
+    try {
+        finish(true);
+    } catch (const DbError& e) {
+        m_connection->noteFailure(e);
+        throw;
+    }
     return std::nullopt;
 }
 

@@ -40,6 +40,8 @@ public:
     void abandon();
 
 private:
+    // Prepares (from the cache), binds and runs; `ran` turns true once the statement went to the server.
+    void start(const QHash<QString, QVariant>& params, Mode mode, bool& ran);
     void finish(bool commit);
 
     Connection::Impl* m_connection;
@@ -48,6 +50,8 @@ private:
     Firebird::IResultSet* m_resultSet = nullptr;
     Firebird::ITransaction* m_transaction = nullptr;
     bool m_ownsTransaction = false;
+    bool m_wasSelect = false;
+    std::optional<std::optional<QVector<QVariant>>> m_first;   // an opened result's first row (or its end), read ahead
     std::optional<QVector<QVariant>> m_pending;   // a row produced by execute, handed out by the first fetch
     int m_rowsAffected = 0;
     QStringList m_columnNames;

@@ -6,8 +6,9 @@
 namespace data {
 
 // Sets FIREBIRD=<folder>/firebird and FIREBIRD_LOCK=<folder>/fblock when that root exists and the variables are
-// not set already, so that every program of one installation shares one SuperClassic engine's lock directory.
-// Called by the connection before its first attach; harmless to call again.
+// not set already, so that processes running the engine in-process on one folder's files share its lock directory.
+// An installation with a server of its own (orvane-engine) is reached through that server instead
+// (routedThroughInstallation). Called before an in-process attach; harmless to call again.
 void prepareFirebirdEnvironment(const QString& installFolder);
 
 // The host program folder: the folder of the running process's main executable (from /proc/self/exe).

@@ -5,6 +5,9 @@ namespace frame::texts {
 
 inline constexpr const char* kNoRight = "權限不足...!";
 
+// Closing the window while its record is being entered or edited.
+inline constexpr const char* kConfirmCloseUnsaved = "資料尚未存檔，確定要放棄修改並關閉視窗嗎?";
+
 inline constexpr const char* kStateBrowse = "資料檢視狀態...";
 inline constexpr const char* kStateEdit = "資料編輯狀態...";
 inline constexpr const char* kStateInsert = "資料新增狀態...";

@@ -315,6 +315,13 @@ void TFormBaseData::showEvent(QShowEvent* event)
 
 void TFormBaseData::closeEvent(QCloseEvent* event)
 {
+    // A record still being entered or edited is lost with the window: only a Yes closes it.
+    const data::Dataset* record = DataSource1 ? DataSource1->dataset() : nullptr;
+    if (record && record->isEditing()
+        && !messages().confirmDefaultNo(QString::fromUtf8(texts::kConfirmCloseUnsaved))) {
+        event->ignore();
+        return;
+    }
     // Every way out of the window ends with Cancel: the host learns nothing from the result.
     setResult(QDialog::Rejected);
     QDialog::closeEvent(event);

@@ -15,6 +15,8 @@ public:
     virtual void warning(const QString& text) = 0;
     // A Yes/No question; true for Yes. No is the default button: every question asks before deleting.
     virtual bool confirm(const QString& text) = 0;
+    // A Yes/No question whose default button is No, for a step that loses work; true for Yes.
+    virtual bool confirmDefaultNo(const QString& text) { return confirm(text); }
     // The platform's error box for errors raised by the dataset layer or the database.
     virtual void error(const QString& text) = 0;
 };

@@ -41,6 +41,13 @@ bool WidgetMessages::confirm(const QString& text)
         == QMessageBox::Yes;
 }
 
+bool WidgetMessages::confirmDefaultNo(const QString& text)
+{
+    return showBox(m_parent, QMessageBox::Question, texts::kConfirmTitle, text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void WidgetMessages::error(const QString& text)
 {
     showBox(m_parent, QMessageBox::Critical, texts::kErrorTitle, text, QMessageBox::Ok, QMessageBox::Ok);

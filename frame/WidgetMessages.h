@@ -17,6 +17,7 @@ public:
     void plain(const QString& text) override;
     void warning(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmDefaultNo(const QString& text) override;
     void error(const QString& text) override;
 
 private:

@@ -175,6 +175,15 @@ void BillSaving::attach()
     master.afterCancel = [this](data::Dataset& d) { CDS_SaleMasterAfterCancel(d); };
 }
 
+void BillSaving::reconnectAfterLoss()
+{
+    m_view.setBusy(false);
+    // Any failure here (the server is still down) is the one the user sees; the next F8 tries again.
+    m_context.writing->reconnect();
+    m_context.reading->reconnect();
+    refuse(texts::kConnectionLost);
+}
+
 void BillSaving::refuse(const QString& message)
 {
     m_context.messages->warning(message);
@@ -224,8 +233,26 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
     if (h.SALES_ID.asString().isEmpty())
         h.SALES_ID.setValue(m_context.host.userId);
     h.BILL_DATE.setValue(billDateText(billDate));
-    if (master.state() == data::DatasetState::Insert)
-        h.MASTERBILLID.setValue(m_numbering.drawNumber(h.BILL_DATE.asString()));
+    try {
+        numberAndSave(master);
+    } catch (const data::DbError& e) {
+        if (!e.isConnectionLost())
+            throw;
+        reconnectAfterLoss();
+    }
+}
+
+void BillSaving::numberAndSave(data::Dataset& master)
+{
+    MasterFields& h = *m_head;
+    if (master.state() == data::DatasetState::Insert) {
+        const QString date = h.BILL_DATE.asString();
+        if (m_pendingNumber.isEmpty() || m_pendingDate != date) {
+            m_pendingNumber = m_numbering.drawNumber(date);
+            m_pendingDate = date;
+        }
+        h.MASTERBILLID.setValue(m_pendingNumber);
+    }
 
     repostLines(master);
 
@@ -352,6 +379,7 @@ void BillSaving::insertLine(int row, const QString& billDate, const QString& acc
 
 void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)
 {
+    m_pendingNumber.clear();
     // The lines just written become the list's base, so a later cancel goes back to what is stored.
     m_context.lines->markChangesWritten();
     m_view.setTerminalReadEnabled(false);
@@ -384,6 +412,7 @@ void BillSaving::CDS_SaleMasterAfterDelete(data::Dataset& master)
 
 void BillSaving::CDS_SaleMasterAfterCancel(data::Dataset&)
 {
+    m_pendingNumber.clear();
     m_context.lines->cancelUpdates();
     m_view.setTerminalReadEnabled(false);
 }

@@ -47,6 +47,10 @@ private:
     struct Columns;
 
     [[noreturn]] void refuse(const QString& message);
+    // After a save that lost its connection: both connections attached anew, then the message; the bill stays as
+    // it is, so that the next F8 stores it whole.
+    [[noreturn]] void reconnectAfterLoss();
+    void numberAndSave(data::Dataset& master);
     void settleEditedLine();
     bool hasStoredLine() const;
     void repostLines(data::Dataset& master);
@@ -60,6 +64,11 @@ private:
     HeaderRules& m_header;
     data::Query& m_sqlMaster;
     data::Query& m_sqlSub;
+    // The number drawn for the bill being inserted whose save did not complete, and its date: the next attempt on
+    // the same record keeps it. The save replaces a stored bill of that number, so a commit that went through
+    // before the connection dropped is not stored a second time under a new number.
+    QString m_pendingNumber;
+    QString m_pendingDate;
     // Built by attach().
     std::unique_ptr<MasterFields> m_head;
     std::unique_ptr<Columns> m_columns;

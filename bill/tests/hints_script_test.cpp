@@ -86,11 +86,12 @@ protected:
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(hosttest::restoreDatabase(hostFolder())); }
 
-    // Runs the steps in the window; the failed step and what it saw, empty when every step passed.
+    // Runs the steps in the window; the failed step and what it saw, empty when every step passed. The run's end
+    // closes the window without asking about a bill left unsaved.
     static QString run(const QStringList& steps)
     {
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
-        script << steps << step(R"({"close":true})");
+        script << steps;
         return hosttest::failedSteps(hosttest::runHost(hostFolder(), script));
     }
 };

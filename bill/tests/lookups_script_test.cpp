@@ -42,8 +42,9 @@ const QString kWindowUp = QStringLiteral(R"({"expect":{"widget":"FormOrvane","ti
 
 hosttest::HostRun runWindow(const QString& folder, const QStringList& steps)
 {
+    // The run's end closes the window without asking about a bill left half entered.
     QStringList script{kWindowUp};
-    script << steps << QStringLiteral(R"({"close":true})");
+    script << steps;
     return hosttest::runHost(folder, script);
 }
 

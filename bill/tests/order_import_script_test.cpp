@@ -175,12 +175,12 @@ protected:
     }
     void TearDown() override { writeSettings(0); }
 
-    // A new bill (F5), then the steps; the window closes at the end.
+    // A new bill (F5), then the steps; the run's end closes the window without asking about a bill left unsaved.
     static ScriptRun run(const QStringList& steps)
     {
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})"),
                            step(R"({"key":"F5"})")};
-        script << steps << step(R"({"close":true})");
+        script << steps;
         const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
         return {hosttest::failedSteps(host), hosttest::dumpedRows(host)};
     }

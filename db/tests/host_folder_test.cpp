@@ -1,17 +1,25 @@
 // scripts/make-host-folder: a complete installation folder whose files the module can read and whose database opens.
 #include "GeneratedDatabase.h"
 
+#include "data/Connection.h"
 #include "data/ConnectionConfig.h"
+#include "data/Query.h"
 #include "data/DataPacket.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QThread>
+
+#include <signal.h>
 
 namespace {
 
@@ -91,6 +99,116 @@ TEST(HostFolder, RefusesUnknownDataChoice)
     QString output;
     EXPECT_EQ(makeHostFolder(tmp.filePath(QStringLiteral("x")), QStringLiteral("lots"), &output), 2);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("x"))));
+}
+
+// --- the installation's private server (orvane-engine) -------------------------------------------------------------
+
+struct EngineRun {
+    int exitCode = -1;
+    QString output;
+};
+
+EngineRun engine(const QString& dir, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(dir + QStringLiteral("/orvane-engine"), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
+}
+
+bool supervisorRuns(const QString& dir)
+{
+    QFile pid(dir + QStringLiteral("/fblock/engine.pid"));
+    return pid.open(QIODevice::ReadOnly) && ::kill(QString::fromLatin1(pid.readAll()).trimmed().toInt(), 0) == 0;
+}
+
+class InstallationServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        dir = tmp.filePath(QStringLiteral("host"));
+        QString output;
+        ASSERT_EQ(makeHostFolder(dir, QStringLiteral("empty"), &output), 0) << output.toStdString();
+    }
+    void TearDown() override { engine(dir, {QStringLiteral("stop")}, QProcessEnvironment::systemEnvironment()); }
+
+    QTemporaryDir tmp;
+    QString dir;
+};
+
+// Programs that start together start one server: the first start runs under the installation's lock, the others
+// find it running. Its password is generated for the installation and readable by the owner only.
+TEST_F(InstallationServer, ConcurrentFirstStartsShareOneServerWithAPasswordOfItsOwn)
+{
+    // The root links the system's files: the server's own configuration must replace the links, not the files.
+    const QString systemAliases = QStringLiteral("/etc/firebird/3.0/databases.conf");
+    QFile systemFile(systemAliases);
+    const QByteArray aliasesBefore = systemFile.open(QIODevice::ReadOnly) ? systemFile.readAll() : QByteArray();
+    systemFile.close();
+
+    constexpr int kPrograms = 8;
+    QList<QProcess*> starts;
+    for (int i = 0; i < kPrograms; ++i) {
+        auto* p = new QProcess;
+        p->start(dir + QStringLiteral("/orvane-engine"), {QStringLiteral("ensure")});
+        starts << p;
+    }
+    QSet<QString> ports;
+    for (QProcess* p : starts) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        ports << QString::fromLatin1(p->readAllStandardOutput()).trimmed();
+        delete p;
+    }
+    ASSERT_EQ(ports.size(), 1) << ports.values().join(u' ').toStdString();
+    EXPECT_GT(ports.values().first().toInt(), 0);
+    EXPECT_TRUE(supervisorRuns(dir));
+    EXPECT_FALSE(QFileInfo(dir + QStringLiteral("/firebird/databases.conf")).isSymLink());
+    if (systemFile.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(systemFile.readAll(), aliasesBefore);
+    }
+
+    const QString passwordFile = dir + QStringLiteral("/firebird/SYSDBA.password");
+    EXPECT_EQ(QFile::permissions(passwordFile) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(passwordFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray password = file.readAll().trimmed();
+    EXPECT_GE(password.size(), 24);
+    EXPECT_NE(password, QByteArray("masterkey"));
+
+    // The folder's programs reach the database through it.
+    data::ConnectionParams params = data::loadConnectionParams(dir + QStringLiteral("/dbxconnections.ini"));
+    data::Connection connection(QStringLiteral("check"), data::Connection::Role::Reading);
+    connection.setInstallFolder(dir);
+    connection.setParamsSource([params] { return params; });
+    connection.open();
+    data::Query query(connection, QStringLiteral("check"));
+    query.setSql(QStringLiteral("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE "
+                                "MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    query.open();
+    EXPECT_EQ(query.asString(QStringLiteral("P")), QStringLiteral("TCPv4"));
+}
+
+// Once no program of the installation holds it, the server stops; the next program starts it again.
+TEST_F(InstallationServer, StopsWhenNoProgramUsesItAndStartsAgainOnDemand)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVANE_ENGINE_IDLE_SECONDS"), QStringLiteral("1"));
+    const EngineRun first = engine(dir, {QStringLiteral("isql"), QStringLiteral("-q"), QStringLiteral("-i"),
+                                         QStringLiteral("/dev/null")}, env);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    for (int i = 0; i < 600 && supervisorRuns(dir); ++i)
+        QThread::msleep(100);
+    EXPECT_FALSE(supervisorRuns(dir));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/fblock/engine.port")));
+
+    const EngineRun again = engine(dir, {QStringLiteral("ensure")}, QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
+    EXPECT_TRUE(supervisorRuns(dir));
 }
 
 } // namespace

@@ -28,6 +28,7 @@ constexpr char kInsertCaption[] = R"({"expect":{"widget":"bsSkinStatusPanel1","t
 // The automatic close comes about a second after the show; the "returned" step after it waits for the call anyway.
 constexpr char kWaitPastAutomaticClose[] = R"({"wait_ms":1500})";
 constexpr char kReturnedZero[] = R"({"returned":0})";
+constexpr char kDiscardAndClose[] = R"({"message":"資料尚未存檔，確定要放棄修改並關閉視窗嗎?","answer":"yes"})";
 
 const QStringList kRights{QStringLiteral("S_INSERT"), QStringLiteral("S_DELETE"), QStringLiteral("S_EDIT"),
                           QStringLiteral("S_POST"),   QStringLiteral("S_BROWSE"), QStringLiteral("S_PRINT")};
@@ -281,15 +282,29 @@ TEST_P(Closing, ReturnsZeroAndKeepsNothingUnsaved)
 
 const ClosingCase kClosingCases[] = {
     {"CloseButton", true, {R"({"click":"SpeedButtonN"})", kReturnedZero}},
-    {"CloseButtonWhileEnteringABill", true, {R"({"key":"F5"})", kInsertCaption, R"({"click":"SpeedButtonN"})", kReturnedZero}},
+    {"CloseButtonWhileEnteringABill", true,
+     {R"({"key":"F5"})", kInsertCaption, R"({"click":"SpeedButtonN"})", kDiscardAndClose, kReturnedZero}},
     {"FrameCloseBox", true, {R"({"close":true})", kReturnedZero}},
-    {"FrameCloseBoxWhileEditing", true, {R"({"key":"F7"})", kEditCaption, R"({"close":true})", kReturnedZero}},
+    {"FrameCloseBoxWhileEditing", true,
+     {R"({"key":"F7"})", kEditCaption, R"({"close":true})", kDiscardAndClose, kReturnedZero}},
     // The user sees the window, then it goes without a word.
     {"AutomaticCloseWithoutARow", false,
      {R"({"expect":{"widget":"FormOrvane","visible":true}})", kWaitPastAutomaticClose, kReturnedZero}},
 };
 INSTANTIATE_TEST_SUITE_P(EveryWay, Closing, ::testing::ValuesIn(kClosingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// No, the default answer, keeps the window open with the record still being entered.
+TEST_F(BaseWindow, ClosingWhileEnteringAsksAndNoKeepsTheWindow)
+{
+    const int before = billCount();
+    const HostRun result = run(opened({R"({"key":"F5"})", kInsertCaption, R"({"close":true})",
+                                       R"({"message":"資料尚未存檔，確定要放棄修改並關閉視窗嗎?","answer":"no"})",
+                                       R"({"expect":{"widget":"FormOrvane","visible":true}})", kInsertCaption,
+                                       R"({"click":"SpeedButtonN"})", kDiscardAndClose, kReturnedZero}));
+    expectEveryStepPassed(result, 10);
+    EXPECT_EQ(billCount(), before);
+}
 
 // Rights are read when each window is created: taking the browse right away while the first window is open
 // makes the second call's window close by itself.

@@ -70,6 +70,8 @@ HostDatabase::HostDatabase(const QString& folder, Via via)
         params.database = databaseIn(folder);
         params.userName = QStringLiteral("SYSDBA");
     }
+    // As the installation's own programs reach it: through its server, also while a window runs.
+    m_connection.setInstallFolder(folder);
     m_connection.setParamsSource([params] { return params; });
     m_connection.open();
 }

@@ -1,5 +1,5 @@
 // A host folder as users get it (scripts/make-host-folder), its pristine database, and direct access to that
-// database while no window runs; shared by the scripted-driver tests.
+// database (through the installation's server, as its programs reach it); shared by the scripted-driver tests.
 #pragma once
 
 #include "data/Connection.h"
