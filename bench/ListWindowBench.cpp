@@ -239,6 +239,16 @@ const QStringList kNewBill{
     step(R"({"key":"Enter"})"),
 };
 
+// From the last bill, `count` moves back, each measured.
+Script priorFromLast(int count)
+{
+    Script s;
+    s.add(step(R"({"click":"dbSBtnLast"})"));
+    for (int i = 0; i < count; ++i)
+        s.add(step(R"({"click":"dbSBtnPrior"})"), true);
+    return s;
+}
+
 enum class Figure { First, Prior, Next, Last, PriorAcrossWindows, JumpSearch, JumpConfirm, RefreshAfterSave,
                     RefreshAfterDelete, ProductJump };
 
@@ -268,13 +278,7 @@ const std::vector<FigureDef>& figures()
              }
              return s;
          }},
-        {Figure::Prior, "Prior", [](const Targets&) {
-             Script s;
-             s.add(step(R"({"click":"dbSBtnLast"})"));
-             for (int i = 0; i < 20; ++i)
-                 s.add(step(R"({"click":"dbSBtnPrior"})"), true);
-             return s;
-         }},
+        {Figure::Prior, "Prior", [](const Targets&) { return priorFromLast(20); }},
         {Figure::Next, "Next", [](const Targets& t) {
              Script s;
              // From a bill found near the end, so that the moves run where the list is read by key.
@@ -287,15 +291,9 @@ const std::vector<FigureDef>& figures()
                  s.add(step(R"({"click":"dbSBtnNext"})"), true);
              return s;
          }},
-        {Figure::PriorAcrossWindows, "PriorAcrossWindows", [](const Targets&) {
-             // Three packets back from the last bill: the window reads the packets before it and lets go of the
-             // rows behind.
-             Script s;
-             s.add(step(R"({"click":"dbSBtnLast"})"));
-             for (int i = 0; i < 1600; ++i)
-                 s.add(step(R"({"click":"dbSBtnPrior"})"), true);
-             return s;
-         }},
+        // Three packets back from the last bill: the window reads the packets before it and lets go of the rows
+        // behind.
+        {Figure::PriorAcrossWindows, "PriorAcrossWindows", [](const Targets&) { return priorFromLast(1600); }},
         {Figure::JumpSearch, "F1Search", [](const Targets& t) {
              Script s;
              // From the first bill, so that the list holds only its first rows when the bill is looked up.

@@ -241,7 +241,7 @@ TEST_F(EntryScript, LookupListsHaveTitlesAndMarkStoppedCustomers)
     expectPassed(r);
 }
 
-// The product dialog shows code, name, specification, unit and price first, and its numbers right-aligned.
+// The product dialog shows 商品編號, 商品名稱, 規格, 單位 and 定價 first, and its numbers right-aligned.
 TEST_F(EntryScript, ProductDialogShowsNameAndPriceFirst)
 {
     // Each probe fails on purpose and reports the grid's property.

@@ -90,6 +90,9 @@ private:
 };
 
 // The demo database served by the loopback server, named so in the installation's connection entry.
+// Where the second bill's line stands when the server goes: posted, or still being edited.
+enum class Line { Posted, Editing };
+
 class ServerInstallation : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -142,6 +145,9 @@ protected:
     }
 
     static QString database() { return QDir(serverFolder()).filePath(QStringLiteral("orvane.fdb")); }
+
+    // A bill saved, a second typed; the server restarts, then F8 must store the second bill whole.
+    void restartThenSave(Line line);
 
     LoopbackServer server;
 };
@@ -204,7 +210,6 @@ const QStringList kBillTyped{
 };
 // A first bill saved, so that both connections hold their attachments and prepared statements, then a second one
 // typed; its line posted (the cursor moved to a new line and back) or still being edited.
-enum class Line { Posted, Editing };
 QStringList billSavedThenAnotherTyped(Line line)
 {
     QStringList steps{kWindowUp};
@@ -218,12 +223,9 @@ QStringList billSavedThenAnotherTyped(Line line)
 
 } // namespace
 
-// The first statement of F8 (the bill date's counter row, on the writing connection) meets the restarted server:
-// it had not reached the server, so it runs again on a new attachment, and the same F8 stores the bill whole, under
-// one number. Before, that F8 showed "Error reading data from the connection." and every later one failed too.
-TEST_F(ServerInstallation, BillTypedAcrossARestartIsStoredByTheNextF8)
+void ServerInstallation::restartThenSave(Line line)
 {
-    QStringList steps = billSavedThenAnotherTyped(Line::Posted);
+    QStringList steps = billSavedThenAnotherTyped(line);
     const int restartAfter = int(steps.size());
     steps << QStringLiteral(R"({"wait_ms":3000})")
           << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})")
@@ -235,20 +237,19 @@ TEST_F(ServerInstallation, BillTypedAcrossARestartIsStoredByTheNextF8)
     expectSecondBillStoredWhole(before);
 }
 
+// The first statement of F8 (the bill date's counter row, on the writing connection) meets the restarted server:
+// it had not reached the server, so it runs again on a new attachment, and the same F8 stores the bill whole, under
+// one number. Before, that F8 showed "Error reading data from the connection." and every later one failed too.
+TEST_F(ServerInstallation, BillTypedAcrossARestartIsStoredByTheNextF8)
+{
+    restartThenSave(Line::Posted);
+}
+
 // A line still being edited is posted first, and its look-up meets the restart: both connections attach anew
 // there, and the first F8 stores the bill.
 TEST_F(ServerInstallation, LineLookUpThatMeetsTheRestartLetsTheSameF8StoreTheBill)
 {
-    QStringList steps = billSavedThenAnotherTyped(Line::Editing);
-    const int restartAfter = int(steps.size());
-    steps << QStringLiteral(R"({"wait_ms":3000})")
-          << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})")
-          << QStringLiteral(R"({"key":"F8"})")
-          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})");
-    const int before = billCount();
-    const hosttest::HostRun r = runRestartingServer(server, steps, restartAfter);
-    ASSERT_EQ(r.exitCode, 0) << hosttest::outputOf(r);
-    expectSecondBillStoredWhole(before);
+    restartThenSave(Line::Editing);
 }
 
 // The reading connection reconnects by itself: a look-up after the restart finds the customer.

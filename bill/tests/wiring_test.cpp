@@ -29,6 +29,17 @@ QString storedBills(int count)
         .arg(count);
 }
 
+// A new bill for C001 with one line of A0001, saved as the window saves it.
+void storeNewBill(WiringFixture& f)
+{
+    f.master.append();
+    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
+    f.lines.append();
+    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
+    f.lines.post();
+    f.master.post();
+}
+
 QStringList numbers(const data::Dataset& list)
 {
     QStringList values;
@@ -54,12 +65,7 @@ TEST(BillList, BillStoredWhileTheListIsReadListedOnce)
         WiringFixture f(storedBills(c.bills), bill::BillWiring::Rules::All);
         ASSERT_EQ(f.master.recordCount(), std::min(c.bills, packet));
 
-        f.master.append();
-        f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
-        f.lines.append();
-        f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
-        f.lines.post();
-        f.master.post();
+        storeNewBill(f);
         ASSERT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(u'|').toStdString();
         ASSERT_EQ(f.master.fieldByName(QStringLiteral("MASTERBILLID")).asString(), stored);
 
@@ -142,12 +148,7 @@ TEST(BillList, BillStoredEarlyIsMetOnceWalkingThroughTheWindow)
     const QString stored = QStringLiteral("200503290001");
     const QString key = QStringLiteral("MASTERBILLID");
     WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
-    f.master.append();
-    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
-    f.lines.append();
-    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
-    f.lines.post();
-    f.master.post();
+    storeNewBill(f);
     ASSERT_EQ(f.master.fieldByName(key).asString(), stored);
     f.master.first();
     int met = 0;
@@ -176,12 +177,7 @@ TEST(BillList, SaveAndDeleteOverTheWindowKeepTheListWhole)
     const QString key = QStringLiteral("MASTERBILLID");
     WiringFixture f(storedBills(bills), bill::BillWiring::Rules::All);
     f.master.last();
-    f.master.append();
-    f.master.fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("C001"));
-    f.lines.append();
-    f.lines.fieldByName(QStringLiteral("TEMPPRODID")).setValue(QStringLiteral("A0001"));
-    f.lines.post();
-    f.master.post();
+    storeNewBill(f);
     ASSERT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(u'|').toStdString();
     ASSERT_EQ(f.master.fieldByName(key).asString(), stored);
     EXPECT_EQ(f.master.changeCount(), 0);
