@@ -137,15 +137,15 @@ void ScriptDriver::beginStep()
     m_fields.clear();
     m_until = nullptr;
     const quint64 serial = ++m_serial;
-    const StepKindEntry& kind = stepKindEntry(step.kind);
-    if (kind.begin) {
-        (this->*kind.begin)(step);
+    const StepKindEntry& entry = stepKindEntry(step.kind);
+    if (entry.begin) {
+        (this->*entry.begin)(step);
         return;
     }
 
     m_phase = Phase::Acting;
     schedule(0);   // fires only if the action below runs an event loop of its own
-    const QString error = (this->*kind.act)(step);
+    const QString error = (this->*entry.act)(step);
     if (serial != m_serial || m_phase != Phase::Acting)
         return;   // judged and overtaken from inside the loop the action opened
     if (!error.isEmpty()) {
