@@ -174,7 +174,9 @@ private:
     HeaderRules& header() { return m_wiring->header(); }
     LineRules& lineRules() { return *m_wiring->lineRules(); }
 
-    // In the order they must go: the look-ups, then the wiring, then the messages seam its rules talk through.
+    // Members are destroyed in the reverse order of their declaration, so each stays declared below what it uses:
+    // the look-ups (over the wiring's search source and project list) go first, then the wiring, then the messages
+    // seam its rules talk through.
     std::unique_ptr<ForwardingMessages> m_messages;
     // Owns the connections, statements and rules; its lists and data sources are children of the window.
     std::unique_ptr<BillWiring> m_wiring;

@@ -128,6 +128,11 @@ function(_orvane_lay_out target)
     endif()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${compiled})
+  if(type MATCHES "^(STATIC|SHARED|OBJECT|INTERFACE)_LIBRARY$")
+    set(exported ${headers})
+    list(REMOVE_ITEM exported ${private_headers})
+    _orvane_check_headers(${target} "${exported}")
+  endif()
 
   set(own_dirs ${own})
   set(public_dirs ${public})
@@ -146,6 +151,34 @@ function(_orvane_lay_out target)
   target_compile_options(${target} PRIVATE
     -fmacro-prefix-map=${own}/=
     -fdebug-prefix-map=${own}=${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Each public header compiled on its own, as a user of the target sees it: a one-line file that includes it first,
+# compiled against the target's link. A header that leans on what its includer happened to include before it fails
+# the build. The checks build with `all`; `header_check` builds them alone.
+function(_orvane_check_headers target headers)
+  if(NOT headers)
+    return()
+  endif()
+  set(stubs)
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
+    set(stub ${PROJECT_BINARY_DIR}/header-check/${target}/${relative}.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "#include \"${relative}\"\n")
+    list(APPEND stubs ${stub})
+  endforeach()
+  set(check ${target}.headers)
+  add_library(${check} OBJECT ${stubs})
+  target_link_libraries(${check} PRIVATE ${target})
+  set_target_properties(${check} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+  if(excluded)
+    set_target_properties(${check} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+  if(NOT TARGET header_check)
+    add_custom_target(header_check)
+  endif()
+  add_dependencies(header_check ${check})
 endfunction()
 
 # The rule holds only while no source folder is on an include path: a target that puts one there fails here.

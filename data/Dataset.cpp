@@ -5,6 +5,7 @@
 #include "DatasetImpl.h"
 #include "Errors.h"
 #include "NumberFormat.h"
+#include "data/rounding/Rounding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -219,7 +220,7 @@ QVariant Dataset::Impl::normalized(const Field& f, const QVariant& v) const
             return n ? QVariant(*n) : QVariant();
         }
         if (v.typeId() == QMetaType::Double)
-            return int(std::nearbyint(v.toDouble()));
+            return int(roundHalfEven(v.toDouble()));
         bool ok = false;
         const int n = v.toInt(&ok);
         return ok ? QVariant(n) : QVariant();

@@ -6,6 +6,7 @@
 #include "DatasetImpl.h"
 #include "Errors.h"
 #include "NumberFormat.h"
+#include "data/rounding/Rounding.h"
 
 #include <climits>
 #include <cmath>
@@ -98,7 +99,7 @@ int Field::asInteger() const
     if (!v.isValid() || v.isNull())
         return 0;
     if (m_def.type == FieldType::Float)
-        return static_cast<int>(std::nearbyint(v.toDouble()));
+        return static_cast<int>(roundHalfEven(v.toDouble()));
     return v.toInt();
 }
 
@@ -151,7 +152,7 @@ static QVariant convertForField(const Field& f, const QVariant& v)
         }
         if (isNumberType(v)) {
             // A fraction assigned to an integer rounds the way the toolkit's Round does: ties to even.
-            const double r = std::nearbyint(v.toDouble());
+            const long double r = roundHalfEven(v.toDouble());
             if (!std::isfinite(r) || r < INT_MIN || r > INT_MAX)
                 throw ConversionError(QString::fromUtf8(texts::notInteger).arg(rawText(v)));
             return int(r);

@@ -5,9 +5,9 @@
 #include "Errors.h"
 #include "FbCursor.h"
 #include "NumberFormat.h"
+#include "data/rounding/Rounding.h"
 
 #include <QHash>
-#include <cmath>
 #include <optional>
 
 namespace data {
@@ -152,7 +152,8 @@ int Query::asInteger(const QString& column) const
     case QMetaType::QString:
         return numfmt::strToInt(v.toString());
     case QMetaType::Double:
-        return int(std::lround(v.toDouble()));
+        // As a float field of a dataset reads as an integer: the one rounding rule, ties to even.
+        return int(roundHalfEven(v.toDouble()));
     default:
         return v.toInt();
     }

@@ -11,9 +11,11 @@
 
 namespace host {
 
+// In the order of the table of step kinds (StepKinds.cpp), which the build checks against this list.
 enum class StepKind {
-    Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile, Screenshot,
-    Hover
+    Key, Type, Focus, Click, DoubleClick, Menu, Hover, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile,
+    Screenshot,
+    Count   // not a kind: how many there are
 };
 
 struct KeyChord {

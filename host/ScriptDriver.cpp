@@ -1,7 +1,8 @@
 // The scripted driver's run: each step begun, settled, judged and reported from timers on the live event loops, by
-// the handler of its kind (the handlers are in ScriptSteps.cpp).
+// the handler of its kind (the table of kinds is in StepKinds.cpp, the handlers in ScriptSteps.cpp).
 #include "ScriptDriver.h"
 
+#include "StepKinds.h"
 #include "WidgetLookup.h"
 
 #include <QApplication>
@@ -136,15 +137,15 @@ void ScriptDriver::beginStep()
     m_fields.clear();
     m_until = nullptr;
     const quint64 serial = ++m_serial;
-    const Handler& handler = handlerFor(step.kind);
-    if (handler.begin) {
-        (this->*handler.begin)(step);
+    const StepKindEntry& entry = stepKindEntry(step.kind);
+    if (entry.begin) {
+        (this->*entry.begin)(step);
         return;
     }
 
     m_phase = Phase::Acting;
     schedule(0);   // fires only if the action below runs an event loop of its own
-    const QString error = (this->*handler.act)(step);
+    const QString error = (this->*entry.act)(step);
     if (serial != m_serial || m_phase != Phase::Acting)
         return;   // judged and overtaken from inside the loop the action opened
     if (!error.isEmpty()) {
@@ -154,33 +155,6 @@ void ScriptDriver::beginStep()
     m_phase = Phase::Settling;
     m_settleTicks = 0;
     schedule(0);
-}
-
-const ScriptDriver::Handler& ScriptDriver::handlerFor(StepKind kind)
-{
-    static const Handler handlers[] = {
-        {StepKind::Key, &ScriptDriver::runKey},
-        {StepKind::Type, &ScriptDriver::runType},
-        {StepKind::Focus, &ScriptDriver::runFocus},
-        {StepKind::Click, &ScriptDriver::runClick},
-        {StepKind::DoubleClick, &ScriptDriver::runDoubleClick},
-        {StepKind::Hover, &ScriptDriver::runHover},
-        {StepKind::Menu, &ScriptDriver::runMenu},
-        {StepKind::Cell, &ScriptDriver::runCell},
-        {StepKind::Message, &ScriptDriver::runMessage},
-        {StepKind::Expect, &ScriptDriver::runExpect},
-        {StepKind::Dump, &ScriptDriver::runDump},
-        {StepKind::Close, &ScriptDriver::runClose},
-        {StepKind::WriteFile, &ScriptDriver::runWriteFile},
-        {StepKind::Screenshot, &ScriptDriver::runScreenshot},
-        {StepKind::Wait, nullptr, &ScriptDriver::beginWait},
-        {StepKind::Returned, nullptr, &ScriptDriver::beginReturned},
-    };
-    const auto found = std::find_if(std::begin(handlers), std::end(handlers),
-                                    [kind](const Handler& handler) { return handler.kind == kind; });
-    // The parser makes only the kinds listed.
-    Q_ASSERT(found != std::end(handlers));
-    return *found;
 }
 
 void ScriptDriver::beginWait(const Step& step)

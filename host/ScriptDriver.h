@@ -35,6 +35,11 @@ public:
     bool isDone() const { return m_phase == Phase::Done; }
     bool hasPassed() const { return !m_failed; }
 
+    // Each step kind has one handler: an action, after which the step settles and is judged, or a beginning that
+    // runs the step's own phases (waiting, awaiting a return).
+    using Action = QString (ScriptDriver::*)(const Step&);
+    using Beginning = void (ScriptDriver::*)(const Step&);
+
 protected:
     // Sees the pointer's moves and the tool-tip events on their way, for the hover step.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,16 +55,8 @@ private:
     void startFinishing();
     void finishTick();
 
-    // Each step kind has one handler: an action, after which the step settles and is judged, or a beginning that
-    // runs the step's own phases (waiting, awaiting a return).
-    using Action = QString (ScriptDriver::*)(const Step&);
-    using Beginning = void (ScriptDriver::*)(const Step&);
-    struct Handler {
-        StepKind kind;
-        Action act = nullptr;
-        Beginning begin = nullptr;
-    };
-    static const Handler& handlerFor(StepKind kind);
+    // The table of step kinds names the handlers below (StepKinds.cpp).
+    friend struct StepKindTable;
 
     QString runKey(const Step& step);
     QString runType(const Step& step);

@@ -45,6 +45,17 @@ TFrmgetdata::TFrmgetdata(data::Connection& reading, QWidget* parent) : SearchDia
     ComboBox1->setFocus();
 }
 
+// Out of line: the guarded pointer needs the dataset's class, which the header only names.
+void TFrmgetdata::setInitialList(data::Dataset* list)
+{
+    m_initial = list;
+}
+
+data::Dataset* TFrmgetdata::initialList() const
+{
+    return m_initial;
+}
+
 void TFrmgetdata::FormActivate()
 {
     runGuarded([this] {

@@ -13,8 +13,8 @@ class TFrmgetdata : public SearchDialog {
 public:
     explicit TFrmgetdata(data::Connection& reading, QWidget* parent = nullptr);
 
-    void setInitialList(data::Dataset* list) { m_initial = list; }
-    data::Dataset* initialList() const { return m_initial; }
+    void setInitialList(data::Dataset* list);
+    data::Dataset* initialList() const;
     // Appended as the last line of every search; no caller of this module sets one.
     void setTrailingClause(const QString& clause) { m_trailing = clause; }
 

@@ -190,6 +190,12 @@ void SearchDialog::setSearchSource(data::DataSource* source)
         nav->setDataSource(source);
 }
 
+// Out of line: reading the guarded pointer needs the data source's class, which the header only names.
+data::DataSource* SearchDialog::searchSource() const
+{
+    return m_source;
+}
+
 QString SearchDialog::hostFolder() const
 {
     return m_hostFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_hostFolder;

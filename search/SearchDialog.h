@@ -43,7 +43,7 @@ public:
 
     // Inputs, set before showing.
     void setSearchSource(data::DataSource* source);
-    data::DataSource* searchSource() const { return m_source; }
+    data::DataSource* searchSource() const;
     void setTableName(const QString& table) { m_table = table; }
     QString tableName() const { return m_table; }
     // Where Search.ini lies; the host program folder unless set.

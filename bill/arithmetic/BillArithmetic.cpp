@@ -13,20 +13,6 @@ Extended ext(const QVariant& value)
     return static_cast<Extended>(value.toDouble());
 }
 
-Extended roundHalfEven(Extended value)
-{
-    if (!std::isfinite(value))
-        return value;
-    // Explicit rather than nearbyintl(): the result must not depend on the thread's floating-point rounding mode.
-    const Extended lower = std::floor(value);
-    const Extended fraction = value - lower;   // exact: both operands share the binade of value
-    if (fraction > 0.5L)
-        return lower + 1;
-    if (fraction < 0.5L)
-        return lower;
-    return std::fmod(lower, 2.0L) == 0 ? lower : lower + 1;
-}
-
 double product(Extended a, Extended b)
 {
     return static_cast<double>(a * b);

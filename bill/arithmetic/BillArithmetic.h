@@ -3,6 +3,8 @@
 // demo-data generator, so that a generated bill adds up exactly as one keyed in the window.
 #pragma once
 
+#include "data/rounding/Rounding.h"
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -19,9 +21,9 @@ static_assert(std::numeric_limits<Extended>::digits >= 64, "the bill arithmetic 
 // A stored numeric value as the rules read it: empty (null) counts as 0.
 Extended ext(const QVariant& value);
 
-// To a whole number; an exact half goes to the even neighbour (12.5 → 12, 13.5 → 14, -2.5 → -2), whatever the
-// thread's floating-point rounding mode.
-Extended roundHalfEven(Extended value);
+// To a whole number, ties to even, whatever the thread's floating-point rounding mode: the rule the data layer also
+// rounds by when a fraction is stored into an integer field.
+using data::roundHalfEven;
 
 // a × b and a / b formed in extended precision, then stored as a double. A quotient by 0 is not formed here:
 // every caller has its own rule for a zero divisor.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 using namespace data;
 using namespace data::testing;
 
@@ -44,6 +46,34 @@ TEST_F(FieldTest, AssignmentsConvertToTheFieldType)
     for (const Case& c : cases) {
         f(c.field).setValue(c.input);
         EXPECT_EQ(f(c.field).value(), c.stored) << c.field << " " << c.input.toString().toStdString();
+    }
+}
+
+// A fraction becomes a whole number by the one rounding rule, ties to even, also when the thread's floating-point
+// rounding mode is another: stored into an integer field, a float field read as an integer, a fetched row's value.
+TEST_F(FieldTest, FractionsRoundToEvenInAnyRoundingMode)
+{
+    struct Case { double input; int whole; };
+    const Case cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {2.4, 2}, {2.6, 3}, {-2.4, -2}, {-2.6, -3}, {1234.5, 1234}, {7, 7},
+    };
+    struct ModeRestored {
+        int saved = std::fegetround();
+        ~ModeRestored() { std::fesetround(saved); }
+    } restored;
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const Case& c : cases) {
+            f("COUNT").setValue(c.input);
+            EXPECT_EQ(f("COUNT").value(), c.whole) << c.input << " stored, mode " << mode;
+            f("PRICE").setValue(c.input);
+            EXPECT_EQ(f("PRICE").asInteger(), c.whole) << c.input << " read, mode " << mode;
+            Dataset fetched{QStringLiteral("CDS_Fetched")};
+            fetched.addField(number("COUNT", FieldType::Integer));
+            fetched.openWith({number("COUNT", FieldType::Integer)}, {{c.input}});
+            EXPECT_EQ(fetched.fieldByName(QStringLiteral("COUNT")).value(), c.whole) << c.input << " fetched, mode "
+                                                                                     << mode;
+        }
     }
 }
 

@@ -183,6 +183,15 @@ TEST_F(StoreTest, ColumnTypesReadAsTheirValues)
     EXPECT_EQ(q.asFloat(QStringLiteral("N")), 12.34);
     EXPECT_EQ(q.asString(QStringLiteral("d")), QStringLiteral("2.25"));
     EXPECT_THROW(q.value(QStringLiteral("NOPE")), DbError);
+
+    // A fraction read as an integer rounds as a dataset's float field does: ties to even.
+    Query halves(reader, QStringLiteral("SQLQuery2"));
+    halves.setSql(QStringLiteral("select cast(2.5 as double precision) as UP, cast(-2.5 as double precision) as DOWN, "
+                                 "cast(3.5 as double precision) as ODD from RDB$DATABASE"));
+    halves.open();
+    EXPECT_EQ(halves.asInteger(QStringLiteral("UP")), 2);
+    EXPECT_EQ(halves.asInteger(QStringLiteral("DOWN")), -2);
+    EXPECT_EQ(halves.asInteger(QStringLiteral("ODD")), 4);
 }
 
 TEST_F(StoreTest, SelectWithoutRowsReadsEmpty)

@@ -48,6 +48,12 @@ void DbLookupCombo::setLookup(data::Dataset* list, const QString& keyField, cons
     m_displayFields = displayFields;
 }
 
+// Out of line: reading the guarded pointer needs the dataset's class, which the header only names.
+data::Dataset* DbLookupCombo::listDataset() const
+{
+    return m_list;
+}
+
 void DbLookupCombo::showPopup()
 {
     const bool ready = guarded(link()->messages(), [this] {

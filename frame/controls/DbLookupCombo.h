@@ -27,7 +27,7 @@ public:
     explicit DbLookupCombo(const QString& objectName = {}, QWidget* parent = nullptr);
 
     void setLookup(data::Dataset* list, const QString& keyField, const QStringList& displayFields);
-    data::Dataset* listDataset() const { return m_list; }
+    data::Dataset* listDataset() const;
 
     // Keys shown greyed with the text in a column of their own, titled as given (refreshed with each drop-down).
     void setMarkColumn(const QString& title, const QString& mark);

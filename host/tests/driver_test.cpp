@@ -356,6 +356,9 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         {R"({"expect":{"clipboard_link":["orvane-host",1]}})", "clipboard_link"},
         {R"({"expect":{"widget":"edtCode","tooltip":""}})", "without"},
         {R"({"expect":{"clipboard":"","colour":"red"}})", "colour"},
+        // A line naming two kinds is the one tried first, and the other's name an unknown key.
+        {R"({"hover":"pnlTrack","cell":{"grid":"grdLines","row":0,"field":"V_QTY"}})", "unknown key \"cell\""},
+        {R"({"close":true,"returned":0})", "unknown key \"returned\""},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
