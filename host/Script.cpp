@@ -173,6 +173,12 @@ QString readStep(const QJsonObject& o, Step& step)
             return QStringLiteral("\"cell\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
         return expectKeys({QStringLiteral("cell")});
     }
+    if (o.contains(QLatin1String("cellbutton"))) {
+        step.kind = StepKind::CellButton;
+        if (!readCell(o.value(QLatin1String("cellbutton")).toObject(), step))
+            return QStringLiteral("\"cellbutton\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
+        return expectKeys({QStringLiteral("cellbutton")});
+    }
     if (o.contains(QLatin1String("message"))) {
         step.kind = StepKind::Message;
         if (!o.value(QLatin1String("message")).isString())

@@ -167,6 +167,7 @@ const ScriptDriver::Handler& ScriptDriver::handlerFor(StepKind kind)
         {StepKind::Hover, &ScriptDriver::runHover},
         {StepKind::Menu, &ScriptDriver::runMenu},
         {StepKind::Cell, &ScriptDriver::runCell},
+        {StepKind::CellButton, &ScriptDriver::runCellButton},
         {StepKind::Message, &ScriptDriver::runMessage},
         {StepKind::Expect, &ScriptDriver::runExpect},
         {StepKind::Dump, &ScriptDriver::runDump},
