@@ -188,7 +188,8 @@ TEST(OrderImport, RefusedNumberAskedAgainShowsTheSameRefusal)
     f.db.execute(QStringLiteral("UPDATE ORDER_SUB SET U_DIS = NULL WHERE MASTERBILLID = 'SO1'\n;\n"));
     ASSERT_FALSE(f.enterOrder("SO1"));
     ASSERT_EQ(f.messages.shown.size(), 1);
-    EXPECT_TRUE(f.messages.shown.first().startsWith(QStringLiteral("error:"))) << f.messages.shown.first().toStdString();
+    const QString shown = f.messages.shown.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("error:"))) << shown.toStdString();
     try {
         import.repeatRefusal(QStringLiteral("SO1"));
         ADD_FAILURE() << "not refused again";

@@ -120,7 +120,8 @@ TEST_P(Generated, BillsAddUp)
         }
         // Each term rounded on its own, ties to the even number.
         const double surplus = num("SURPLUS");
-        EXPECT_EQ(surplus, std::nearbyint(money) - std::nearbyint(num("TOTAL_DISCOUNT")) - std::nearbyint(num("NOW_REC")));
+        EXPECT_EQ(surplus,
+                  std::nearbyint(money) - std::nearbyint(num("TOTAL_DISCOUNT")) - std::nearbyint(num("NOW_REC")));
         EXPECT_GE(surplus, 0);
         EXPECT_EQ(num("RECED_AMT"), money - surplus);
         const double received = num("NOW_REC");
