@@ -56,6 +56,7 @@ public:
     BillNumbering& numbering() { return *m_numbering; }
     HeaderRules& header() { return *m_header; }
     BillSaving& saving() { return *m_saving; }
+    OrderImport& orderImport() { return *m_orderImport; }
     LineRules* lineRules() { return m_lineRules.get(); }   // null without the line rules
 
     // Components, named as the window's layout names them.

@@ -58,6 +58,8 @@ public:
     void SpeedButton1Click() override;
     // "列印F2" and F2: the rights check, then the report program with the bill number.
     void SpeedButton2Click() override;
+    // "儲存F8" and F8: the rights check, then a refused order number still in its box is refused again.
+    void dbSBtnSaveClick() override;
 
     // HeaderView
     void setTerminalReadEnabled(bool enabled) override;

@@ -2,6 +2,7 @@
 #include "bill/FrmOrvane.h"
 
 #include "bill/rules/HeaderRules.h"
+#include "bill/rules/OrderImport.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Query.h"
@@ -42,6 +43,16 @@ void TFormOrvane::focusNewBill()
         if (QLineEdit* edit = wwDBLookupCombo1->lineEdit())
             edit->selectAll();
     });
+}
+
+void TFormOrvane::dbSBtnSaveClick()
+{
+    frame::TFormBaseData::dbSBtnSaveClick();
+    // The save stores the focused box first, and storing a refused order number imports the order again.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inBox = focus && (focus == bsSkinDBComboBox2 || bsSkinDBComboBox2->isAncestorOf(focus));
+    if (inBox && bsSkinDBComboBox2->holdsRefusedText())
+        m_wiring->orderImport().repeatRefusal(bsSkinDBComboBox2->currentText());
 }
 
 void TFormOrvane::DataSource1DataChange()

@@ -13,7 +13,7 @@ namespace host {
 
 // In the order of the table of step kinds (StepKinds.cpp), which the build checks against this list.
 enum class StepKind {
-    Key, Type, Focus, Click, DoubleClick, Menu, Hover, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile,
+    Key, Type, Focus, Click, DoubleClick, Menu, Hover, Cell, CellButton, Message, Expect, Dump, Wait, Close, Returned, WriteFile,
     Screenshot,
     Count   // not a kind: how many there are
 };
@@ -31,8 +31,8 @@ struct Step {
     QString target;              // widget, menu item, dataset or grid name; WriteFile: path in the host folder
     QString text;                // typed text, expected message text, expected widget text, text to write
     KeyChord chord;              // Key
-    int item = -1;               // Click: radio item (0-based); Cell, Hover on a cell: row
-    QString field;               // Cell, Hover on a cell: field name
+    int item = -1;               // Click: radio item (0-based); Cell, CellButton, Hover on a cell: row
+    QString field;               // Cell, CellButton, Hover on a cell: field name
     std::optional<QPoint> at;    // Hover on a widget: the point in the widget's own pixels, else its centre
     QString answer;              // Message: ok | yes | no | cancel
     int number = 0;              // Wait: milliseconds; Returned: the expected value

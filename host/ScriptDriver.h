@@ -66,6 +66,7 @@ private:
     QString runHover(const Step& step);
     QString runMenu(const Step& step);
     QString runCell(const Step& step);
+    QString runCellButton(const Step& step);
     QString runMessage(const Step& step);
     QString runExpect(const Step& step);
     QString runDump(const Step& step);

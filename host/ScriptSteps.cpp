@@ -354,6 +354,32 @@ QString ScriptDriver::runCell(const Step& step)
     return {};
 }
 
+QString ScriptDriver::runCellButton(const Step& step)
+{
+    QTableView* view = nullptr;
+    QModelIndex index;
+    if (const QString why = findCell(step.target, step.item, step.field, &view, &index); !why.isEmpty())
+        return why;
+    if (const QString why = usable(view, step.target); !why.isEmpty())
+        return why;
+    // A user sees the button only where the grid draws one (the current row of a column with buttons), and
+    // scrolls it into view before clicking it. The grid tells where, in its viewport's pixels.
+    view->scrollTo(index);
+    QRect button;
+    if (!QMetaObject::invokeMethod(view, "cellButtonRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, button),
+                                   Q_ARG(int, index.row()), Q_ARG(int, index.column())))
+        return QStringLiteral("grid %1 has no cell buttons").arg(quoted(step.target));
+    button = button.intersected(view->viewport()->rect());
+    if (button.isEmpty())
+        return QStringLiteral("grid %1 shows no button in row %2 of %3")
+            .arg(quoted(step.target))
+            .arg(step.item)
+            .arg(quoted(step.field));
+    view->window()->activateWindow();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    return {};
+}
+
 QString ScriptDriver::runMessage(const Step& step)
 {
     QMessageBox* box = openMessageBox();

@@ -200,6 +200,13 @@ QString readCellStep(const QJsonValue& cell, const QJsonObject&, Step& step)
     return {};
 }
 
+QString readCellButton(const QJsonValue& cell, const QJsonObject&, Step& step)
+{
+    if (!readCell(cell.toObject(), step))
+        return QStringLiteral("\"cellbutton\" needs {\"grid\":name,\"row\":number from 0,\"field\":name}");
+    return {};
+}
+
 QString readMessage(const QJsonValue& text, const QJsonObject& line, Step& step)
 {
     if (!text.isString())
@@ -294,6 +301,7 @@ struct StepKindTable {
         {.kind = K::Menu, .name = "menu", .read = readMenu, .act = &D::runMenu},
         {.kind = K::Hover, .name = "hover", .options = {"at"}, .read = readHover, .act = &D::runHover},
         {.kind = K::Cell, .name = "cell", .read = readCellStep, .act = &D::runCell},
+        {.kind = K::CellButton, .name = "cellbutton", .read = readCellButton, .act = &D::runCellButton},
         {.kind = K::Message, .name = "message", .options = {"answer"}, .read = readMessage, .act = &D::runMessage},
         {.kind = K::Expect, .name = "expect", .read = readExpect, .act = &D::runExpect},
         {.kind = K::Dump, .name = "dump", .read = readDump, .act = &D::runDump},

@@ -6,6 +6,9 @@
 #include "data/Errors.h"
 #include "data/Query.h"
 #include "data/Variant.h"
+#include "frame/Messages.h"
+
+#include <QScopeGuard>
 
 namespace bill {
 
@@ -19,9 +22,24 @@ const QString kOpenLines = QStringLiteral(
     "WHERE M.MASTERBILLID = :SOURCEID AND M.DISABLE_FLAG = 'False' AND S.OUT_QTY < S.QTY");
 const QString kOfCustomer = QStringLiteral("\nAND M.CUST_ID = :CUST_ID");
 
-// Scheme values under which the order's unit, quantity and prices are taken over.
-
 const char kNullToText[] = "Could not convert variant of type (Null) into type (String)";
+
+// Passes everything on to the user and remembers the last text shown: a refusal shows its message before it
+// abandons the assignment.
+class ShownTexts : public frame::Messages {
+public:
+    explicit ShownTexts(frame::Messages& user) : m_user(user) {}
+    void plain(const QString& text) override { m_last = text; m_user.plain(text); }
+    void warning(const QString& text) override { m_last = text; m_user.warning(text); }
+    bool confirm(const QString& text) override { return m_user.confirm(text); }
+    bool confirmDefaultNo(const QString& text) override { return m_user.confirmDefaultNo(text); }
+    void error(const QString& text) override { m_last = text; m_user.error(text); }
+    const QString& last() const { return m_last; }
+
+private:
+    frame::Messages& m_user;
+    QString m_last;
+};
 
 QString text(const QVariant& value)
 {
@@ -66,6 +84,35 @@ void OrderImport::CDS_SaleMasterSOURCEIDValidate(data::Field& field)
 {
     if (m_header.isCopying())
         return;
+    m_refusal.reset();
+    frame::Messages* const user = m_context.messages;
+    ShownTexts shown(*user);
+    m_context.messages = &shown;
+    const auto restore = qScopeGuard([this, user] { m_context.messages = user; });
+    try {
+        importLines(field);
+    } catch (const data::Abort&) {
+        m_refusal = Refusal{field.asString(), shown.last(), false};
+        throw;
+    } catch (const data::Error& e) {
+        m_refusal = Refusal{field.asString(), e.message(), true};
+        throw;
+    }
+}
+
+void OrderImport::repeatRefusal(const QString& orderId) const
+{
+    if (!m_refusal || m_refusal->orderId != orderId)
+        return;
+    if (m_refusal->isError)
+        throw data::Error(m_refusal->text);
+    if (!m_refusal->text.isEmpty())
+        m_context.messages->warning(m_refusal->text);
+    throw data::Abort();
+}
+
+void OrderImport::importLines(data::Field& field)
+{
     data::Dataset& master = *field.dataset();
     data::Field& customer = master.fieldByName(QStringLiteral("CUST_ID"));
     // Read whole before anything is assigned: the customer validation reuses the window's scratch statement.
@@ -85,15 +132,19 @@ void OrderImport::appendLine(const OpenOrderLine& row)
     // Appending stores the line before it, through its posting checks.
     lines.append();
     lines.fieldByName(QStringLiteral("TEMPPRODID")).setAsString(row.tempProdId.toString());
+    // The order's unit, quantity and prices are taken over only under the two schemes that resolve codes into
+    // products and units; any other takes the product alone.
     const ProdCode scheme = m_context.params.prodCode;
     if (scheme != ProdCode::ByCodeAndPack && scheme != ProdCode::BySalesBarcode)
         return;
-    // The unit first (it prices the unit from the resolved unit price), the quantity on that price, then the
-    // order's price, which the order's discount replaces by the line's own base price less that discount.
+    // The unit first (it prices the unit from the resolved unit price) and the quantity; then the order's discount
+    // and last the order's price before discount, whose rule prices the line from both in the order's unit. The
+    // other way round the discount would reprice the line from the product's own base-unit price, and a pack
+    // would go at the price of a piece.
     lines.fieldByName(QStringLiteral("V_UNIT")).setAsString(text(row.unit));
     lines.fieldByName(QStringLiteral("V_QTY")).setAsFloat(data::variantToDouble(row.quantity));
-    lines.fieldByName(QStringLiteral("V_PRICE")).setAsFloat(data::variantToDouble(row.basePrice));
     lines.fieldByName(QStringLiteral("U_DIS")).setAsFloat(data::variantToDouble(row.discount));
+    lines.fieldByName(QStringLiteral("B_PRICE")).setAsFloat(data::variantToDouble(row.basePrice));
 }
 
 } // namespace bill

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace data {
 class Field;
 }
@@ -41,11 +43,25 @@ public:
     // rules; a refusal anywhere abandons the SOURCEID assignment where it stands.
     void CDS_SaleMasterSOURCEIDValidate(data::Field& field);
 
+    // When `orderId` is the number whose import was refused last, shows that refusal again as it was shown and
+    // abandons the caller (data::Abort after the warning, or the error itself); otherwise returns. A save asks
+    // before it stores a refused number still standing in its box: storing it would import the order again,
+    // adding once more the lines that came before the refusal.
+    void repeatRefusal(const QString& orderId) const;
+
 private:
+    struct Refusal {
+        QString orderId;
+        QString text;
+        bool isError = false;   // an error box (a conversion or database error), else a warning
+    };
+
+    void importLines(data::Field& field);
     void appendLine(const OpenOrderLine& row);
 
     BillContext& m_context;
     HeaderRules& m_header;
+    std::optional<Refusal> m_refusal;
 };
 
 } // namespace bill

@@ -9,17 +9,6 @@
 #include "data/Query.h"
 
 #include <QStringList>
-#include <ostream>
-
-// Readable failures for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '[' << texts.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 namespace billtest {
 

@@ -32,8 +32,8 @@ QString today()
 
 // Beside the demo orders (SO202506010001 open for C001: A0001 2 打, A0004 10 包 of which 4 delivered, A0008 fully
 // delivered, A0010 with no delivered quantity; ...0002 "True"; ...0003 fully delivered; ...0004 "false"):
-// orders without a disabling word, one with no ordered quantity, one with an unknown product in the middle,
-// and one with a line whose price was never recorded.
+// orders without a disabling word, one with no ordered quantity, one with an unknown product in the middle, one
+// with an unknown product as its third line, and one with a line whose price was never recorded.
 const char* const Fixture = R"SQL(
 INSERT INTO ORDER_MASTER (MASTERBILLID, BILL_DATE, CUST_ID, DISABLE_FLAG) VALUES ('SOT-NULLFLAG', '2025/06/01', 'C001', NULL);
 INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-NULLFLAG', 'A0005', '串', 1, 159, 100, 1, 0);
@@ -45,6 +45,10 @@ INSERT INTO ORDER_MASTER (MASTERBILLID, BILL_DATE, CUST_ID, DISABLE_FLAG) VALUES
 INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-BADCODE', 'A0005', '串', 3, 159, 100, 3, 0);
 INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-BADCODE', 'Z9999', '串', 1, 10, 100, 1, 0);
 INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-BADCODE', 'A0009', '包', 1, 230, 100, 1, 0);
+INSERT INTO ORDER_MASTER (MASTERBILLID, BILL_DATE, CUST_ID, DISABLE_FLAG) VALUES ('SOT-THIRDBAD', '2025/06/01', 'C001', 'False');
+INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-THIRDBAD', 'A0005', '串', 3, 159, 100, 3, 0);
+INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-THIRDBAD', 'A0009', '包', 1, 230, 100, 1, 0);
+INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-THIRDBAD', 'Z9999', '串', 1, 10, 100, 1, 0);
 INSERT INTO ORDER_MASTER (MASTERBILLID, BILL_DATE, CUST_ID, DISABLE_FLAG) VALUES ('SOT-NOPRICE', '2025/06/01', 'C001', 'False');
 INSERT INTO ORDER_SUB (MASTERBILLID, TEMPPRODID, V_UNIT, V_QTY, B_PRICE, U_DIS, QTY, OUT_QTY) VALUES ('SOT-NOPRICE', 'A0005', '串', 3, NULL, 100, 3, 0);
 )SQL";
@@ -155,12 +159,10 @@ protected:
         return text;
     }
 
-    // The demo's settings, without the cost warning (an imported pack line is priced below cost, see below),
-    // under the given product-code scheme.
+    // The demo's settings (its cost warning included) under the given product-code scheme.
     static void writeSettings(int prodCode)
     {
         QString text = demoSettings();
-        text.replace(QRegularExpression(QStringLiteral(R"(LOWER_COST="\d+")")), QStringLiteral(R"(LOWER_COST="0")"));
         text.replace(QRegularExpression(QStringLiteral(R"(PROD_CODE="\d+")")),
                      QStringLiteral(R"(PROD_CODE="%1")").arg(prodCode));
         QFile settings(QDir(hostFolder()).filePath(QStringLiteral("Tolmex.dat")));
@@ -249,17 +251,17 @@ TEST_F(OrderImportScript, OpenOrderFillsABillWithoutCustomer)
     expectColumns(storedHeader(number), {{"CUST_ID", "C001"}, {"CUST_NAME", "大安商行"}, {"SOURCEID", kOpenOrder},
                                          {"SOURCE_DATE", ""}, {"U_DIS", 100.0}, {"TAX_KIND", "0"},
                                          {"PRICE_FLAG", "0"}, {"SALES_ID", "E01"}, {"SALES_NAME", "陳美玲"},
-                                         {"REC_MEM", "大安商行"}, {"TOTAL_AMT", 1835.5}});
+                                         {"REC_MEM", "大安商行"}, {"TOTAL_AMT", 2035.5}});
 
     // A0008 (fully delivered) and A0010 (no delivered quantity) stay out; A0004 comes with its full 10, not the
-    // 6 still open. The order's discount prices each line from the line's own base price: for the dozen of A0001
-    // that is the bottle's 20, so the dozen goes at 20 (the order's 120 stood only until the discount came).
+    // 6 still open. Each line keeps the order's price in the order's unit: the dozen of A0001 at 120, not at the
+    // bottle's 20, and no cost warning (the run fails on a message box nobody answers).
     const QList<Row> lines = storedLines(number);
     ASSERT_EQ(codesOf(lines), (QStringList{QStringLiteral("A0001"), QStringLiteral("A0004")}));
     expectColumns(lines[0], {{"MASTERBILLID", number}, {"SOURCEID", kOpenOrder}, {"PROD_ID", "A0001"},
                              {"CUST_ID", "C001"}, {"STOCK_ID", "01"}, {"V_UNIT", "打"}, {"UNITNAME", "瓶"},
-                             {"V_QTY", 2.0}, {"QTY", 12.0}, {"B_PRICE", 20.0}, {"U_DIS", 100.0}, {"V_PRICE", 20.0},
-                             {"AMT", 40.0}, {"U_PRICE", 40.0 / 12}, {"SALE_PRICE", 20.0}});
+                             {"V_QTY", 2.0}, {"QTY", 12.0}, {"B_PRICE", 120.0}, {"U_DIS", 100.0},
+                             {"V_PRICE", 120.0}, {"AMT", 240.0}, {"U_PRICE", 20.0}, {"SALE_PRICE", 20.0}});
     expectColumns(lines[1], {{"MASTERBILLID", number}, {"SOURCEID", kOpenOrder}, {"PROD_ID", "A0004"},
                              {"CUST_ID", "C001"}, {"STOCK_ID", "01"}, {"V_UNIT", "包"}, {"V_QTY", 10.0},
                              {"QTY", 10.0}, {"B_PRICE", 189.0}, {"U_DIS", 95.0}, {"V_PRICE", 179.55},
@@ -338,7 +340,7 @@ TEST_F(OrderImportScript, SameOrderTwiceDoublesTheLines)
                                            QStringLiteral("A0004")}));
     for (const Row& line : lines)
         expectColumns(line, {{"SOURCEID", kOpenOrder}});
-    expectColumns(storedHeader(number), {{"TOTAL_AMT", 2 * 1835.5}});
+    expectColumns(storedHeader(number), {{"TOTAL_AMT", 2 * 2035.5}});
 }
 
 // A line that cannot be filled ends the import there: the lines before it stay, the one being filled stays open
@@ -384,6 +386,30 @@ TEST_F(OrderImportScript, RefusedLineEndsTheImport)
             expectColumns(lines[0], {{"V_QTY", 3.0}, {"V_UNIT", "串"}});
         expectColumns(lines.last(), {{"V_QTY", 1.0}, {"PROD_ID", "A0009"}});
     }
+}
+
+// F8 while the refused number still stands in its box would store it, and import the order once more: it shows
+// the refusal again instead, imports nothing and saves nothing. The clerk then corrects the number.
+TEST_F(OrderImportScript, SaveWithTheRefusedNumberInItsBoxRefusesItAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(writeSettings(1));
+    const QString number = QStringLiteral("SOT-THIRDBAD");
+    const QString refusal = QStringLiteral("條碼不存在..!");
+    const QString inserting = QStringLiteral("資料新增狀態...");
+    const ScriptRun r = run(joined({order(number),
+                                    {message(refusal), kDumpLines, step(R"({"key":"F8"})"), message(refusal),
+                                     expectText("bsSkinDBComboBox2", number),
+                                     expectText("bsSkinStatusPanel1", inserting), kDumpLines,
+                                     step(R"({"key":"F8"})"), message(refusal), kDumpLines}}));
+    ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();
+    ASSERT_EQ(r.dumps.size(), 3);
+    for (const QJsonArray& lines : r.dumps) {
+        QStringList codes;
+        for (const QJsonValue& line : lines)
+            codes << line.toObject().value(QLatin1String("TEMPPRODID")).toString();
+        EXPECT_EQ(codes, (QStringList{QStringLiteral("A0005"), QStringLiteral("A0009"), QString()}));
+    }
+    EXPECT_TRUE(savedBill().isEmpty());
 }
 
 // Under the code scheme an unknown code only warns, so the import goes on past it; the line without product is

@@ -75,6 +75,16 @@ QStringList openedOnALine()
             expectText("Edit3", "85")};
 }
 
+// The same line, the dialog opened by the button of its 售價 cell instead of Ctrl+W.
+QStringList openedByTheCellButton()
+{
+    QStringList steps = openedOnALine();
+    const qsizetype at = steps.indexOf(step(R"({"key":"Ctrl+W"})"));
+    steps.replace(at, step(R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"SALE_PRICE"}})"));
+    steps.insert(at + 1, step(R"({"cellbutton":{"grid":"bsSkinDBGrid1","row":0,"field":"SALE_PRICE"}})"));
+    return steps;
+}
+
 // From the read-only edits to the market price box with Enter (its text selected), to type over it.
 QStringList intoMarketPrice()
 {
@@ -106,6 +116,7 @@ protected:
     struct Run {
         QString report;            // the failed step and what it saw; empty when every step passed
         QList<QJsonArray> dumps;   // the rows of every dump step
+        QStringList messages;      // the text of every message box answered
     };
 
     // The steps end with the dialog closed: freed on close, it can no longer be found. That last look is the one
@@ -115,8 +126,10 @@ protected:
         QStringList script{step(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})")};
         script << steps << kDialogOpen;
         const hosttest::HostRun host = hosttest::runHost(hostFolder(), script);
-        Run result{{}, hosttest::dumpedRows(host)};
+        Run result{{}, hosttest::dumpedRows(host), {}};
         for (const QJsonObject& s : host.steps) {
+            if (s.contains(QLatin1String("message")))
+                result.messages << s.value(QLatin1String("message")).toString();
             const bool closedLook = s.value(QLatin1String("step")).toInt() == script.size()
                 && s.value(QLatin1String("error")).toString() == QStringLiteral(R"(no widget named "FormPriceReSet")");
             if (s.value(QLatin1String("ok")) != QJsonValue(true) && !closedLook)
@@ -235,4 +248,36 @@ TEST_F(PriceResetScript, TextThatIsNoNumberIsRefused)
     const Run fixed = run(steps);
     ASSERT_TRUE(fixed.report.isEmpty()) << fixed.report.toStdString();
     expectPrices({95, 95, 0});
+}
+
+// The button of the line's 售價 cell opens the same dialog on the same line, and what it confirms is written.
+TEST_F(PriceResetScript, PriceCellButtonOpensTheDialog)
+{
+    QStringList steps = openedByTheCellButton();
+    steps << intoMarketPrice() << typed("120") << step(R"({"click":"bsSkinButton1"})") << answer(kQuestion, "yes");
+    const Run r = run(steps);
+    ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();
+    expectPrices({120, 120, 120});
+}
+
+// A database error while the prices are written is shown, and the dialog stays open with nothing written: the
+// clerk may try again or give up.
+TEST_F(PriceResetScript, DatabaseErrorKeepsTheDialogOpenAndWritesNothing)
+{
+    {
+        Db db;
+        db.execute(QStringLiteral("CREATE EXCEPTION PRICES_LOCKED 'prices are locked for the stock count';"));
+        db.execute(QStringLiteral(
+            "CREATE TRIGGER PRODUCT_PRICES_LOCKED FOR PRODUCT BEFORE UPDATE AS BEGIN EXCEPTION PRICES_LOCKED; END"));
+    }
+    QStringList steps = openedOnALine();
+    steps << intoMarketPrice() << typed("120") << step(R"({"click":"bsSkinButton1"})") << answer(kQuestion, "yes")
+          << step(R"({"message":"*","answer":"ok"})") << kDialogOpen << expectText("Edit1", "120")
+          << step(R"({"click":"bsSkinButton2"})");
+    const Run r = run(steps);
+    ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_TRUE(r.messages[1].contains(QStringLiteral("prices are locked for the stock count")))
+        << r.messages[1].toStdString();
+    expectUntouched();
 }

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace gen {
 
 namespace arithmetic = bill::arithmetic;
@@ -102,7 +104,9 @@ QString BillWriter::write(const BillSpec& bill)
     // Generated customers all have one of the three tax kinds.
     const arithmetic::BillTotals t = arithmetic::billTotals(
         arithmetic::taxKindFromText(c.taxKind).value_or(arithmetic::TaxKind::Added), subTotal, m_taxRate);
-    const double received = bill.paidInFull ? t.money : bill.received;
+    const double received = bill.paidInFull ? t.money
+        : bill.paidInPart                   ? std::floor(t.money / 2) + 0.5
+                                            : bill.received;
     const arithmetic::Settlement s = arithmetic::settlement(t.money, 0, received);
     m_inserter.insert(QStringLiteral("ADMINISTER_MASTER"), {
         {"MASTERBILLID", number},

@@ -33,6 +33,9 @@ struct BillSpec {
     QString note;
     double received = 0;      // NOW_REC
     bool paidInFull = false;  // NOW_REC is the bill's total instead
+    // NOW_REC is half the total down to a whole number, plus 0.5 instead: a part payment whose settlement rounds a
+    // tie, up or down to the even number.
+    bool paidInPart = false;
     int startSecond = 8 * 3600;   // time of day the first line was keyed
     QList<PlannedLine> lines;
 };

@@ -188,7 +188,9 @@ void BulkData::write(Inserter& inserter, BillWriter& writer)
             line.quantity = 1 + pick(10);
             b.lines << line;
         }
-        b.paidInFull = pick(4) == 0;
+        const quint32 payment = pick(4);
+        b.paidInFull = payment == 0;
+        b.paidInPart = payment == 1;
         const QString number = writer.write(b);
         if (i % 100 == 99)
             inserter.insert(QStringLiteral("POSTOSALE"), {{"MASTERBILLID", number}});

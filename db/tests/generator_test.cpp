@@ -86,6 +86,7 @@ TEST_P(Generated, BillsAddUp)
     }
 
     QMap<QString, int> lastSequence;
+    int partPayments[2] = {0, 0};   // received amounts ending in .5 over an even and over an odd whole number
     const auto headers = db->rows(QStringLiteral("SELECT MASTERBILLID, BILL_DATE, TAX_KIND, TOTAL_AMT, TOTAL_TAX, "
                                                  "TOTAL_MONEY, TOTAL_DISCOUNT, NOW_REC, SURPLUS, RECED_AMT "
                                                  "FROM ADMINISTER_MASTER"));
@@ -117,12 +118,21 @@ TEST_P(Generated, BillsAddUp)
             EXPECT_TRUE(whole(money)) << money;
             EXPECT_LE(std::abs(money - amount * (1 + rate)), 0.5 + kSlack);
         }
-        // Each term rounded on its own: a whole outstanding amount within one of the plain difference.
+        // Each term rounded on its own, ties to the even number.
         const double surplus = num("SURPLUS");
-        EXPECT_TRUE(whole(surplus)) << surplus;
+        EXPECT_EQ(surplus,
+                  std::nearbyint(money) - std::nearbyint(num("TOTAL_DISCOUNT")) - std::nearbyint(num("NOW_REC")));
         EXPECT_GE(surplus, 0);
-        EXPECT_LE(std::abs(surplus - (money - num("TOTAL_DISCOUNT") - num("NOW_REC"))), 1 + kSlack);
         EXPECT_EQ(num("RECED_AMT"), money - surplus);
+        const double received = num("NOW_REC");
+        if (received != std::floor(received) && received - std::floor(received) == 0.5)
+            ++partPayments[std::fmod(std::floor(received), 2) == 0 ? 0 : 1];
+    }
+
+    // A scaled set settles part payments whose rounding goes down to the even number and up to it.
+    if (QLatin1String(GetParam()) != QLatin1String("demo")) {
+        EXPECT_GT(partPayments[0], 0);
+        EXPECT_GT(partPayments[1], 0);
     }
 
     // The next bill of each date must not collide with a generated one.

@@ -138,8 +138,14 @@ void DbComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
     // The drop-down list takes the focus for a moment; the text is stored only when it really leaves.
-    if (event->reason() != Qt::PopupFocusReason)
-        commit();
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // A refused text waits for the clerk's correction: a message box or another window taking the focus for a
+    // while does not store it once more (storing it again repeats what the refused assignment did before it
+    // was refused, an order's import for one).
+    if (event->reason() == Qt::ActiveWindowFocusReason && m_refused)
+        return;
+    commit();
 }
 
 } // namespace frame

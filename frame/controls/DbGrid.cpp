@@ -991,6 +991,13 @@ QRect DbGrid::buttonRect(const QModelIndex& index) const
     return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height());
 }
 
+QRect DbGrid::cellButtonRect(int row, int column) const
+{
+    if (!model() || !hasColumnButton(column) || row != currentIndex().row())
+        return {};
+    return buttonRect(model()->index(row, column));
+}
+
 bool DbGrid::openButtonMenu()
 {
     const QModelIndex index = currentIndex();

@@ -99,6 +99,9 @@ public:
     }
     // Clicks the button of the current cell, if its column has one.
     bool clickEditButton();
+    // Where the cell shows its button, in the viewport's pixels (a press there clicks it); empty where it shows
+    // none: its column has no button, or the row is not the current one. For the scripted driver.
+    Q_INVOKABLE QRect cellButtonRect(int row, int column) const;
     // Puts the cell cursor on the field's column of the current row once the cell being stored is done, instead
     // of the move that the Enter storing it would make (a rule sending the clerk back to a cell).
     void returnCursorTo(const QString& fieldName);

@@ -121,6 +121,45 @@ private slots:
         QCOMPARE(f.field("NAME").asString(), QStringLiteral("good"));
     }
 
+    // A refused text stays in the combo for correcting. Another window taking the focus for a while (the message
+    // box of a later command) does not store it again, since storing it repeats what the refused assignment did;
+    // the clerk leaving the box does, as does Enter.
+    void comboKeepsARefusedTextUntilTheClerkLeavesIt()
+    {
+        Fixture f;
+        int assignments = 0;
+        f.field("NAME").onValidate = [&](data::Field& fld) {
+            ++assignments;
+            if (fld.asString().endsWith(QLatin1String("BAD"))) {
+                f.host.recorded.warning(QStringLiteral("refused"));
+                throw data::Abort();
+            }
+        };
+        auto* combo = new frame::DbComboBox(QStringLiteral("cbName"), frame::DbComboBox::Style::DropDown, &f.host);
+        auto* other = new QLineEdit(&f.host);
+        f.host.layout()->addWidget(combo);
+        f.host.layout()->addWidget(other);
+        combo->bind(&f.source, QStringLiteral("NAME"));
+        showActive(&f.host);
+        combo->setFocus();
+        QTest::keyClicks(combo, QStringLiteral("BAD"));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(assignments, 1);
+        QVERIFY(combo->holdsRefusedText());
+        QCOMPARE(combo->currentText(), QStringLiteral("oneBAD"));
+
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(combo, &away);
+        QCOMPARE(assignments, 1);
+        QCOMPARE(combo->currentText(), QStringLiteral("oneBAD"));
+
+        other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(assignments, 2);
+        QCOMPARE(f.host.recorded.log,
+                 (QStringList{QStringLiteral("warning: refused"), QStringLiteral("warning: refused")}));
+        QCOMPARE(f.field("NAME").asString(), QStringLiteral("one"));
+    }
+
     void refusedEditDropsTheKeystroke()
     {
         Fixture f;

@@ -228,6 +228,11 @@ const RightsCase kRightsCases[] = {
     {"InsertZero",
      {{"S_INSERT", "0"}},
      {R"({"key":"F5"})", kNoRight, kBrowseCaption, R"({"click":"dbSBtnNew1"})", kNoRight, kBrowseCaption}},
+    // A copy makes a new bill: it asks for the same right.
+    {"CopyWithoutInsert",
+     {{"S_INSERT", "0"}},
+     {R"({"click":"bsSkinButton2"})", kNoRight, kBrowseCaption,
+      R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})"}},
     {"DeleteEmpty",
      {{"S_DELETE", ""}},
      {R"({"key":"F6"})", kNoRight, kBrowseCaption, R"({"click":"dbSBtnDelete1"})", kNoRight, kBrowseCaption}},

@@ -149,6 +149,8 @@ TEST_F(PostingTest, StockCheck)
     struct Case { int lowerQty; const char* code; double qty; bool stored; };
     const Case cases[] = {
         {2, "A0001", 5, true}, {2, "A0001", 5.5, false}, {2, "A0002", 1, false}, {2, "A0003", 0, false},
+        // An empty quantity on hand is below any quantity, not 0.
+        {2, "A0002", 0, false},
         {1, "A0001", 50, true}, {0, "A0003", 50, true},
     };
     for (const Case& c : cases) {

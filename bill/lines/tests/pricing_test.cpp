@@ -67,6 +67,7 @@ TEST_F(PricingTest, SalesBarcodeScheme)
         {1, "2", "C001", "2024/01/10", "A0001", 90, 88, 79.2},         // class discount
         {1, "2", "C001", "2024/01/10", "4710001", 90, 95, 85.5},       // keyed by the code typed
         {1, "2", "C009", "2024/01/10", "A0001", 90, 95, 85.5},
+        {1, "2", "C001", "2024/01/10", "A0003", 90, 95, 85.5},         // C001's class discount is for C1 only
         {1, "7", "C001", "2024/01/10", "A0001", 90, 95, 85.5},         // unknown source: the header discount
     };
     for (const PriceCase& c : cases)
@@ -115,6 +116,8 @@ TEST_F(PricingTest, PromotionReplacesThePriceOnItsDates)
         {1, "0", "C001", "2024/06/15", "A0002", 90, 95, 85.5},
         {1, "1", "C001", "2024/06/15", "A0001", 70, 100, 70, 70, 50},  // the discount chosen before applies
         {0, "0", "C001", "2024/06/15", "A0001", 70, 95, 66.5, 70, 50},
+        {0, "0", "C001", "2024/07/01", "A0001", 100, 95, 90},
+        {0, "0", "C001", "2024/05/31", "A0001", 100, 95, 90},
         {2, "0", "C001", "2024/06/15", "A0001", 70, 95, 66.5, 70, 50}, // other schemes still run the promotion
     };
     for (const PriceCase& c : cases)

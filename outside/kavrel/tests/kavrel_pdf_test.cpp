@@ -67,13 +67,15 @@ QString textOf(const QString& pdf, int page = 0)
     return runProgram(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")).out;
 }
 
-// The words in this order on one line, with any blanks between them.
+// The words in this order on one line, with blanks between them, each a whole word: "130" is not "130.000",
+// nor "A0001" a part of "A00010".
 bool hasRow(const QString& text, const QStringList& words)
 {
     QStringList escaped;
     for (const QString& w : words)
         escaped << QRegularExpression::escape(w);
-    return QRegularExpression(escaped.join(QStringLiteral("\\s+"))).match(text).hasMatch();
+    const QString row = escaped.join(QStringLiteral("[ \\t]+"));
+    return QRegularExpression(QStringLiteral("(?<!\\S)%1(?!\\S)").arg(row)).match(text).hasMatch();
 }
 
 class KavrelPdf : public ::testing::Test {
@@ -138,7 +140,7 @@ TEST_F(KavrelPdf, DemoBillHoldsItsHeaderEveryLineAndTheTotals)
         {"3", "A0004", "洗衣粉", "1.00", "箱", "2,268.00", "100", "2,268.00"},
         {"小計：", "2,598.00"},
         {"稅額（外加）：", "130.00"},
-        {"合計：", "2,728.00"},
+        {"總計：", "2,728.00"},
         {"第 1 頁／共 1 頁"},
     };
     for (const QStringList& row : rows)
@@ -165,7 +167,7 @@ TEST_F(KavrelPdf, EveryDemoBillPrintsEachOfItsStoredLines)
             EXPECT_TRUE(hasRow(text, {line.value(QStringLiteral("PROD_ID")).toString(),
                                       line.value(QStringLiteral("PROD_NAME")).toString()}))
                 << id.toStdString() << " " << line.value(QStringLiteral("PROD_ID")).toString().toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("合計："))) << id.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("總計："))) << id.toStdString();
     }
 }
 
@@ -211,7 +213,7 @@ TEST_F(KavrelPdf, LongBillRunsOverSeveralPagesWithTheHeaderOnEach)
         EXPECT_TRUE(hasRow(text, {QStringLiteral("商品編號"), QStringLiteral("商品名稱")})) << where;
         EXPECT_TRUE(text.contains(QStringLiteral("第 %1 頁／共 %2 頁").arg(page).arg(pages))) << where;
         // The totals and the note come once, after the last line.
-        EXPECT_EQ(text.contains(QStringLiteral("合計：")), page == pages) << where;
+        EXPECT_EQ(text.contains(QStringLiteral("總計：")), page == pages) << where;
         EXPECT_EQ(text.contains(QStringLiteral("分三次送達")), page == pages) << where;
         const QRegularExpression code(QStringLiteral("\\bL(\\d{3})\\s+長單商品\\1\\b"));
         for (auto it = code.globalMatch(text); it.hasNext();)
@@ -223,7 +225,7 @@ TEST_F(KavrelPdf, LongBillRunsOverSeveralPagesWithTheHeaderOnEach)
     EXPECT_EQ(codes, expected);
     const QString last = textOf(pdf, pages);
     EXPECT_TRUE(hasRow(last, {QStringLiteral("小計："), QStringLiteral("72,600.00")})) << last.toStdString();
-    EXPECT_TRUE(hasRow(last, {QStringLiteral("合計："), QStringLiteral("76,230.00")})) << last.toStdString();
+    EXPECT_TRUE(hasRow(last, {QStringLiteral("總計："), QStringLiteral("76,230.00")})) << last.toStdString();
 }
 
 TEST_F(KavrelPdf, NumbersFollowTheDecimalsOfTolmexDat)
@@ -248,7 +250,7 @@ TEST_F(KavrelPdf, NumbersFollowTheDecimalsOfTolmexDat)
     for (const QStringList& row : QList<QStringList>{{"A0001", "紅茶飲料", "2", "打", "120.0", "100", "240.0"},
                                                       {"小計：", "2,598.000"},
                                                       {"稅額（外加）：", "130"},
-                                                      {"合計：", "2,728.000"}})
+                                                      {"總計：", "2,728.000"}})
         EXPECT_TRUE(hasRow(text, row)) << row.join(u' ').toStdString() << "\nin:\n" << text.toStdString();
 }
 
