@@ -6,14 +6,58 @@
 #include "bill/outside/TerminalImport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <memory>
 
 namespace bill {
+
+namespace {
+
+// How often a running import redraws its progress (and hears the clerk's stop): often enough to look alive,
+// seldom enough to cost nothing beside the lines' own rules.
+constexpr qint64 kProgressEveryMs = 100;
+
+} // namespace
 
 void TFormOrvane::bsSkinButton1Click()
 {
     const QDir folder(hostFolder());
     outside::runTerminalLibrary(folder.path());
-    outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, *wiring().CDS_SaleSub);
+
+    // A long import shows how far it is and can be stopped between two records; the lines stored so far stay,
+    // as after a refused record. Shown from the start, so a clerk never faces a window that does not answer.
+    std::unique_ptr<QProgressDialog> shown;
+    QElapsedTimer sinceShown;
+    const auto progress = [&](qsizetype done, qsizetype total) {
+        if (total < outside::kTerminalProgressFrom)
+            return true;
+        if (!shown) {
+            shown = std::make_unique<QProgressDialog>(this);
+            shown->setObjectName(QStringLiteral("ProgressTerminal"));
+            shown->setWindowTitle(outside::kTerminalProgressCaption);
+            auto* stop = new QPushButton(outside::kTerminalCancel, shown.get());
+            stop->setObjectName(QStringLiteral("BtnStopImport"));
+            shown->setCancelButton(stop);
+            shown->setWindowModality(Qt::WindowModal);
+            shown->setAutoClose(false);
+            shown->setAutoReset(false);
+            shown->setMinimumDuration(0);
+            shown->setRange(0, int(total));
+            shown->setMinimumWidth(360);
+        } else if (sinceShown.isValid() && sinceShown.elapsed() < kProgressEveryMs && done < total) {
+            return true;
+        }
+        sinceShown.start();
+        shown->setLabelText(outside::kTerminalProgress.arg(done).arg(total));
+        // A window-modal dialog's setValue lets the events through: the clerk's stop arrives here.
+        shown->setValue(int(done));
+        return !shown->wasCanceled();
+    };
+    outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, *wiring().CDS_SaleSub,
+                                progress);
 }
 
 } // namespace bill

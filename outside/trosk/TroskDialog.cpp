@@ -21,11 +21,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace trosk {
 
 namespace {
 
 const QString kTargetFile = QStringLiteral("temppdt.dat");
+// A list of bad lines longer than this is no help to read: the rest are counted.
+constexpr int kMaxListedBadLines = 1000;
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -60,6 +64,8 @@ TroskDialog::TroskDialog(const QString& targetFolder, QWidget* parent)
     GridRecords->verticalHeader()->hide();
     GridRecords->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     GridRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One tab stop: Tab leaves the preview for the buttons instead of walking its cells (the arrows do that).
+    GridRecords->setTabKeyNavigation(false);
     ListBadLines = named(new QListWidget(this), "ListBadLines");
     ListBadLines->setMaximumHeight(90);
     LabelSummary = named(new QLabel(texts::kNoFile, this), "LabelSummary");
@@ -68,7 +74,9 @@ TroskDialog::TroskDialog(const QString& targetFolder, QWidget* parent)
     BtnCancel = named(new QPushButton(texts::kCancel, this), "BtnCancel");
 
     auto* file = new QHBoxLayout;
-    file->addWidget(new QLabel(texts::kLabelFile, this));
+    auto* fileLabel = new QLabel(texts::kLabelFile, this);
+    fileLabel->setBuddy(EditFile);
+    file->addWidget(fileLabel);
     file->addWidget(EditFile, 1);
     file->addWidget(BtnBrowse);
     file->addWidget(BtnRead);
@@ -127,7 +135,15 @@ void TroskDialog::readFile()
         LabelSummary->setText(texts::kCannotRead.arg(path, QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString()));
         return;
     }
-    display(readTerminalText(decodeTerminalText(file.readAll())));
+    // Read no further than an export can be: a larger file (a disk image, a log named by mistake) is refused whole.
+    const QByteArray bytes = file.read(kMaxExportBytes + 1);
+    if (bytes.size() > kMaxExportBytes) {
+        const auto megabytes = [](qint64 size) { return QString::number(double(size) / (1024 * 1024), 'f', 1); };
+        LabelSummary->setText(texts::kTooLarge.arg(path, megabytes(std::max(file.size(), qint64(bytes.size()))),
+                                                   QString::number(kMaxExportBytes / (1024 * 1024))));
+        return;
+    }
+    display(readTerminalText(decodeTerminalText(bytes)));
 }
 
 void TroskDialog::display(const TerminalRead& read)
@@ -141,8 +157,12 @@ void TroskDialog::display(const TerminalRead& read)
         GridRecords->setItem(row, 2, cell(data::numfmt::floatToStr(record.quantity), Qt::AlignRight | Qt::AlignVCenter));
         GridRecords->setItem(row, 3, cell(record.unit));
     }
-    for (const BadLine& bad : read.badLines)
+    for (qsizetype i = 0; i < std::min<qsizetype>(read.badLines.size(), kMaxListedBadLines); ++i) {
+        const BadLine& bad = read.badLines[i];
         ListBadLines->addItem(texts::kBadLine.arg(bad.line).arg(bad.text, bad.reason));
+    }
+    if (read.badLines.size() > kMaxListedBadLines)
+        ListBadLines->addItem(texts::kMoreBadLines.arg(read.badLines.size() - kMaxListedBadLines));
     LabelSummary->setText(texts::kSummary.arg(read.records.size()).arg(read.badLines.size()));
     BtnTransfer->setEnabled(!read.records.isEmpty());
 }

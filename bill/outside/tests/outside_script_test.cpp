@@ -235,6 +235,33 @@ TEST_F(OutsideScript, ScrollingPublishesEachCustomerToTheLinkedViewerAndCloseBef
                                   QStringLiteral("U:close")}));
 }
 
+TEST_F(OutsideScript, TheViewerIsToldToCloseOnlyWhenTheWindowReallyCloses)
+{
+    QProcess viewer;
+    viewer.start(inHost(QStringLiteral("Mendrin.exe")), {});
+    ASSERT_TRUE(viewer.waitForStarted());
+    ASSERT_TRUE(waitForLog([](const QStringList& log) { return log.contains(QLatin1String("started")); }));
+
+    const QString unsaved = step(R"({"message":"資料尚未存檔，確定要放棄修改並關閉視窗嗎?","answer":"%1"})");
+    const auto result = run(joined({{step(R"({"wait_ms":1500})")}, newBill("C002"),
+                                    // "關閉" and the close box with unsaved changes, each answered No: the window
+                                    // stays, and the viewer with it (the probe ends at the first "close" it hears).
+                                    {step(R"({"click":"SpeedButtonN"})"), unsaved.arg(QLatin1String("no")),
+                                     step(R"({"close":true})"), unsaved.arg(QLatin1String("no")),
+                                     step(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C002"}})"),
+                                     // Still linked: it hears this customer after both Noes ...
+                                     kOverTopBar,
+                                     // ... and "close" once the window goes.
+                                     step(R"({"click":"SpeedButtonN"})"), unsaved.arg(QLatin1String("yes"))}}));
+    ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    ASSERT_TRUE(viewer.waitForFinished(30000));
+    const QStringList heard = probeLog();
+    ASSERT_GE(heard.size(), 2);
+    EXPECT_EQ(heard.mid(heard.size() - 2), (QStringList{QStringLiteral("U:C002"), QStringLiteral("U:close")}))
+        << heard.join(u' ').toStdString();
+    EXPECT_EQ(heard.count(QStringLiteral("U:close")), 1) << heard.join(u' ').toStdString();
+}
+
 TEST_F(OutsideScript, MovingOverTheTopBarPutsTheCustomerAndTheLinkOnTheClipboardWithoutAViewer)
 {
     const QString link = step(R"({"expect":{"clipboard_link":["orvane-host","DdeServerSale","DdeServerSaleItem1"]}})");

@@ -114,6 +114,78 @@ TEST(TroskDialog, AFolderThatCannotBeWrittenKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST(TroskDialog, TabLeavesThePreviewForTheButtonsAndAltTTransfers)
+{
+    QTemporaryDir installation;
+    QTemporaryDir exports;
+    TroskDialog dialog(installation.path());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.EditFile->setFocus();
+    dialog.EditFile->setText(writeText(exports, QStringLiteral("many.txt"), QByteArray("A0001,1\n").repeated(30)));
+    QTest::keyClick(dialog.EditFile, Qt::Key_Return);
+    ASSERT_EQ(dialog.GridRecords->rowCount(), 30);
+
+    // From the path box round the dialog once: the preview is one stop among the others, and 轉入 is reached.
+    QList<QWidget*> stops;
+    for (int i = 0; i < 12 && (stops.isEmpty() || stops.last() != dialog.EditFile); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops.last(), dialog.EditFile) << "Tab never came round to the path box";
+    EXPECT_EQ(stops.count(dialog.GridRecords), 1);
+    EXPECT_TRUE(stops.contains(dialog.BtnTransfer));
+    EXPECT_LT(stops.indexOf(dialog.GridRecords), stops.indexOf(dialog.BtnTransfer));
+
+    // The key shown on the button transfers from anywhere in the dialog.
+    EXPECT_EQ(dialog.BtnTransfer->text(), QStringLiteral("轉入(&T)"));
+    dialog.GridRecords->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(!dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(data::readDataPacket(QDir(installation.path()).filePath(QStringLiteral("temppdt.dat"))).rows.size(), 30);
+}
+
+TEST(TroskDialog, AFileLargerThanAnExportIsRefusedWithItsSize)
+{
+    QTemporaryDir installation;
+    QTemporaryDir exports;
+    TroskDialog dialog(installation.path());
+    dialog.show();
+    // A few good lines, then one line that runs past the limit.
+    QByteArray bytes = "A0001,1\n";
+    bytes += QByteArray(kMaxExportBytes, 'x');
+    dialog.EditFile->setText(writeText(exports, QStringLiteral("huge.txt"), bytes));
+    dialog.readFile();
+    EXPECT_EQ(dialog.LabelSummary->text(),
+              QStringLiteral("無法讀取 %1：檔案大小 8.0 MB，超過盤點機匯出檔的上限 8 MB").arg(dialog.EditFile->text()));
+    EXPECT_EQ(dialog.GridRecords->rowCount(), 0);
+    EXPECT_FALSE(dialog.BtnTransfer->isEnabled());
+
+    // Just within the limit it is read, its runaway line a bad line shown cut.
+    bytes.chop(9);
+    dialog.EditFile->setText(writeText(exports, QStringLiteral("within.txt"), bytes));
+    dialog.readFile();
+    EXPECT_EQ(dialog.LabelSummary->text(), QStringLiteral("可轉入 1 筆，錯誤 1 筆"));
+    ASSERT_EQ(dialog.ListBadLines->count(), 1);
+    EXPECT_EQ(dialog.ListBadLines->item(0)->text(),
+              QStringLiteral("第 2 行：%1…（資料過長）").arg(QString(kShownLineChars, u'x')));
+}
+
+TEST(TroskDialog, ListsAThousandBadLinesAndCountsTheRest)
+{
+    QTemporaryDir installation;
+    QTemporaryDir exports;
+    TroskDialog dialog(installation.path());
+    dialog.show();
+    dialog.EditFile->setText(writeText(exports, QStringLiteral("bad.txt"), QByteArray("A0001,x\n").repeated(1500) + "A0002\n"));
+    dialog.readFile();
+    EXPECT_EQ(dialog.LabelSummary->text(), QStringLiteral("可轉入 1 筆，錯誤 1500 筆"));
+    ASSERT_EQ(dialog.ListBadLines->count(), 1001);
+    EXPECT_EQ(dialog.ListBadLines->item(1000)->text(), QStringLiteral("……另有 500 筆錯誤未列出"));
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
