@@ -4,6 +4,7 @@
 #include "bill/BillWiring.h"
 #include "bill/outside/OutsideTexts.h"
 #include "bill/outside/TerminalImport.h"
+#include "data/Dataset.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,20 @@ namespace {
 // How often a running import redraws its progress (and hears the clerk's stop): often enough to look alive,
 // seldom enough to cost nothing beside the lines' own rules.
 constexpr qint64 kProgressEveryMs = 100;
+
+// The header's controls and data-change handlers wait while the lines come in: every stored line changes the
+// totals, and each change would redraw the header and look for the viewer's window (a scan of the run folder)
+// only to publish the same customer again. They catch up once, at the end, also when a record is refused.
+class HeaderHeld {
+public:
+    explicit HeaderHeld(data::Dataset& master) : m_master(master) { m_master.disableControls(); }
+    ~HeaderHeld() { m_master.enableControls(); }
+    HeaderHeld(const HeaderHeld&) = delete;
+    HeaderHeld& operator=(const HeaderHeld&) = delete;
+
+private:
+    data::Dataset& m_master;
+};
 
 } // namespace
 
@@ -56,6 +71,7 @@ void TFormOrvane::bsSkinButton1Click()
         shown->setValue(int(done));
         return !shown->wasCanceled();
     };
+    const HeaderHeld held(*wiring().CDS_SaleMaster);
     outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, *wiring().CDS_SaleSub,
                                 progress);
 }
