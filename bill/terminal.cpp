@@ -56,6 +56,8 @@ void TFormOrvane::bsSkinButton1Click()
             auto* stop = new QPushButton(outside::kTerminalCancel, shown.get());
             stop->setObjectName(QStringLiteral("BtnStopImport"));
             shown->setCancelButton(stop);
+            // Else the dialog puts the toolkit's "取消" back on it whenever the language is applied.
+            shown->setCancelButtonText(outside::kTerminalCancel);
             shown->setWindowModality(Qt::WindowModal);
             shown->setAutoClose(false);
             shown->setAutoReset(false);

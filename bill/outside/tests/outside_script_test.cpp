@@ -441,6 +441,7 @@ TEST_F(OutsideScript, ALongImportShowsItsProgressAndStopsWhereTheClerkSays)
     writeTerminalFile(records);
     const auto result = run(joined({newBill("C001"), kTerminalWithoutTransfer,
                                     {step(R"({"expect":{"widget":"ProgressTerminal","visible":true,"title":"盤點機讀取"}})"),
+                                     step(R"x({"expect":{"widget":"BtnStopImport","text":"停止轉入(&S)"}})x"),
                                      step(R"({"click":"BtnStopImport"})"), step(R"({"wait_ms":300})"), kDump,
                                      step(R"({"dump":"CDS_SaleMaster"})")}}));
     ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);

@@ -144,7 +144,12 @@ void TFormKavrel::showPageAndZoom()
 
 void TFormKavrel::ActionPrintExecute()
 {
+    // The dialog proposes printing to a file in the current folder (the program's, when the bill window started
+    // this one): it is made the documents folder while the dialog is built, as for "存成PDF".
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(pdfFolder());
     QPrintDialog dialog(m_printer.get(), this);
+    QDir::setCurrent(current);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The preview paints the document on its printer once more, now for real.
