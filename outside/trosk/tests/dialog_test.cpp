@@ -13,7 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,11 @@ QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArra
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
+}
+
+QString shownCell(const TroskDialog& dialog, int row, int column)
+{
+    return dialog.GridRecords->model()->index(row, column).data().toString();
 }
 
 } // namespace
@@ -48,12 +54,12 @@ TEST(TroskDialog, ReadsThePathTypedPreviewsAndTransfersTheGoodLines)
     QTest::keyClick(dialog.EditFile, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());   // Enter reads; it does not close the dialog
 
-    ASSERT_EQ(dialog.GridRecords->rowCount(), 3);
-    EXPECT_EQ(dialog.GridRecords->item(0, 0)->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog.GridRecords->item(0, 1)->text(), QStringLiteral("A0001"));
-    EXPECT_EQ(dialog.GridRecords->item(0, 2)->text(), QStringLiteral("2"));
-    EXPECT_EQ(dialog.GridRecords->item(0, 3)->text(), QStringLiteral("打"));
-    EXPECT_EQ(dialog.GridRecords->item(1, 0)->text(), QStringLiteral("4"));
+    ASSERT_EQ(dialog.GridRecords->model()->rowCount(), 3);
+    EXPECT_EQ(shownCell(dialog, 0, 0), QStringLiteral("1"));
+    EXPECT_EQ(shownCell(dialog, 0, 1), QStringLiteral("A0001"));
+    EXPECT_EQ(shownCell(dialog, 0, 2), QStringLiteral("2"));
+    EXPECT_EQ(shownCell(dialog, 0, 3), QStringLiteral("打"));
+    EXPECT_EQ(shownCell(dialog, 1, 0), QStringLiteral("4"));
     ASSERT_EQ(dialog.ListBadLines->count(), 1);
     EXPECT_EQ(dialog.ListBadLines->item(0)->text(), QStringLiteral("第 2 行：A0002,x（數量不是數字）"));
     EXPECT_EQ(dialog.LabelSummary->text(), QStringLiteral("可轉入 3 筆，錯誤 1 筆"));
@@ -91,7 +97,7 @@ TEST(TroskDialog, NothingToTransferUntilAReadableFileShowsRecords)
     // Typing another path drops what was shown: a transfer always writes what the box names.
     QTest::keyClick(dialog.EditFile, Qt::Key_Backspace);
     EXPECT_FALSE(dialog.BtnTransfer->isEnabled());
-    EXPECT_EQ(dialog.GridRecords->rowCount(), 0);
+    EXPECT_EQ(dialog.GridRecords->model()->rowCount(), 0);
 
     QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -125,7 +131,7 @@ TEST(TroskDialog, TabLeavesThePreviewForTheButtonsAndAltTTransfers)
     dialog.EditFile->setFocus();
     dialog.EditFile->setText(writeText(exports, QStringLiteral("many.txt"), QByteArray("A0001,1\n").repeated(30)));
     QTest::keyClick(dialog.EditFile, Qt::Key_Return);
-    ASSERT_EQ(dialog.GridRecords->rowCount(), 30);
+    ASSERT_EQ(dialog.GridRecords->model()->rowCount(), 30);
 
     // From the path box round the dialog once: the preview is one stop among the others, and 轉入 is reached.
     QList<QWidget*> stops;
@@ -160,7 +166,7 @@ TEST(TroskDialog, AFileLargerThanAnExportIsRefusedWithItsSize)
     dialog.readFile();
     EXPECT_EQ(dialog.LabelSummary->text(),
               QStringLiteral("無法讀取 %1：檔案大小 8.0 MB，超過盤點機匯出檔的上限 8 MB").arg(dialog.EditFile->text()));
-    EXPECT_EQ(dialog.GridRecords->rowCount(), 0);
+    EXPECT_EQ(dialog.GridRecords->model()->rowCount(), 0);
     EXPECT_FALSE(dialog.BtnTransfer->isEnabled());
 
     // Just within the limit it is read, its runaway line a bad line shown cut.
