@@ -17,6 +17,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <dlfcn.h>
 
 using namespace trosk;
 
@@ -190,6 +193,31 @@ TEST(TroskDialog, ListsAThousandBadLinesAndCountsTheRest)
     EXPECT_EQ(dialog.LabelSummary->text(), QStringLiteral("可轉入 1 筆，錯誤 1500 筆"));
     ASSERT_EQ(dialog.ListBadLines->count(), 1001);
     EXPECT_EQ(dialog.ListBadLines->item(1000)->text(), QStringLiteral("……另有 500 筆錯誤未列出"));
+}
+
+TEST(ShowDlg, TheToolkitsOwnTextsAreChineseWhileTheDialogIsUpAndNoLonger)
+{
+    void* library = dlopen(TROSK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    const auto showDialog = reinterpret_cast<void (*)()>(dlsym(library, "ShowDlg"));
+    ASSERT_NE(showDialog, nullptr);
+    const QString english = QStringLiteral("Cancel");
+    ASSERT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), english);
+    QString whileUp;
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        whileUp = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            sawDialog = dialog->objectName() == QLatin1String("TFormTrosk");
+            dialog->close();
+        }
+    });
+    showDialog();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_NE(whileUp, english);
+    // The translator went with the call: nothing of the library is left installed when it is unloaded.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), english);
+    dlclose(library);
 }
 
 int main(int argc, char** argv)
