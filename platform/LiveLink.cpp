@@ -198,6 +198,10 @@ LiveLinkServer::LiveLinkServer(const QString& runFolder, const QString& service,
                     return;
                 }
                 for (const QByteArray& payload : frames) {
+                    // A write may find the peer gone (and dropped) before the next frame.
+                    peer = d->peerOf(socket);
+                    if (!peer)
+                        return;
                     const QString item = QString::fromUtf8(payload);
                     const QString itemKey = key(item);
                     if (!peer->items.contains(itemKey)) {
@@ -256,20 +260,22 @@ void LiveLinkServer::setItemText(const QString& item, const QString& text)
     const QString itemKey = key(item);
     d->texts.insert(itemKey, text);
     const QByteArray bytes = frame(kUpdate + text.toUtf8());
-    QList<QLocalSocket*> stalled;
-    for (Impl::Peer* peer : d->peers) {
-        if (peer->socket && peer->items.contains(itemKey)) {
-            peer->socket->write(bytes);
-            // Sent now, not when the event loop next runs: a publication just before the window closes must
-            // still reach its clients.
-            peer->socket->flush();
-            if (peer->socket->bytesToWrite() > kMaxUnsentBytes)
-                stalled.append(peer->socket);
-        }
+    // The sockets first: a peer found gone while it is written to leaves the list at once.
+    QList<QPointer<QLocalSocket>> linked;
+    for (const Impl::Peer* peer : d->peers) {
+        if (peer->socket && peer->items.contains(itemKey))
+            linked.append(peer->socket);
     }
-    // Dropped after the loop: an abort disconnects at once, which takes the peer off the list.
-    for (QLocalSocket* socket : stalled)
-        socket->abort();
+    for (const QPointer<QLocalSocket>& socket : linked) {
+        if (!socket || !d->peerOf(socket))
+            continue;
+        socket->write(bytes);
+        // Sent now, not when the event loop next runs: a publication just before the window closes must
+        // still reach its clients.
+        socket->flush();
+        if (socket->bytesToWrite() > kMaxUnsentBytes)
+            socket->abort();
+    }
 }
 
 int LiveLinkServer::linkCount(const QString& item) const
