@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <functional>
 
@@ -18,18 +17,18 @@ namespace bill {
 
 namespace {
 
-// The pointer moving over the top bar itself (not over a control on it), and a mouse button other than the left
-// one going down on "關閉"; the left one presses the button, which the window hears as the button's pressed signal
-// (so does a click that a program makes).
+// The pointer moving over the top bar itself (not over a control on it), and the window going away for good: hidden
+// by the program (a close that was not refused, the end of the modal loop), after it had been shown. A press on
+// "關閉" is no close yet: the question about unsaved changes may still keep the window, and with it the viewer.
 class OutsideToolsFilter : public QObject {
 public:
-    OutsideToolsFilter(QWidget* topBar, QAbstractButton* closeButton, std::function<void()> topBarMove,
-                       std::function<void()> closeMouseDown, QObject* parent)
+    OutsideToolsFilter(QWidget* topBar, QWidget* window, std::function<void()> topBarMove,
+                       std::function<void()> windowClosed, QObject* parent)
         : QObject(parent)
         , m_topBar(topBar)
-        , m_closeButton(closeButton)
+        , m_window(window)
         , m_topBarMove(std::move(topBarMove))
-        , m_closeMouseDown(std::move(closeMouseDown))
+        , m_windowClosed(std::move(windowClosed))
     {
     }
 
@@ -39,18 +38,22 @@ public:
             const auto* move = static_cast<QMouseEvent*>(event);
             if (!m_topBar->childAt(move->position().toPoint()))
                 m_topBarMove();
-        } else if (watched == m_closeButton && event->type() == QEvent::MouseButtonPress
-                   && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-            m_closeMouseDown();
+        } else if (watched == m_window && event->type() == QEvent::Show) {
+            m_shown = true;
+        } else if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous() && m_shown) {
+            // A minimised window is hidden by the system (spontaneously) and comes back.
+            m_shown = false;
+            m_windowClosed();
         }
         return false;
     }
 
 private:
     QWidget* m_topBar;
-    QAbstractButton* m_closeButton;
+    QWidget* m_window;
     std::function<void()> m_topBarMove;
-    std::function<void()> m_closeMouseDown;
+    std::function<void()> m_windowClosed;
+    bool m_shown = false;
 };
 
 QString currentCustomer(const data::Dataset& master)
@@ -70,14 +73,15 @@ void TFormOrvane::attachOutsideTools()
 
     connect(N4, &QAction::triggered, this, [this] { runGuarded([this] { N4Click(); }); });
     connect(bsSkinButton1, &QPushButton::clicked, this, [this] { runGuarded([this] { bsSkinButton1Click(); }); });
-    connect(SpeedButtonN, &QToolButton::pressed, this, [this] { runGuarded([this] { SpeedButtonNMouseDown(); }); });
     // Moves over the bar reach it only while it tracks the pointer without a button held.
     bsSkinPanel1->setMouseTracking(true);
+    // "close" goes to the viewer when the window really closes (by "關閉" or otherwise), not when "關閉" is
+    // pressed: a No to the unsaved-changes question keeps both open.
     auto* filter = new OutsideToolsFilter(
-        bsSkinPanel1, SpeedButtonN, [this] { runGuarded([this] { bsSkinPanel1MouseMove(); }); },
+        bsSkinPanel1, this, [this] { runGuarded([this] { bsSkinPanel1MouseMove(); }); },
         [this] { runGuarded([this] { SpeedButtonNMouseDown(); }); }, this);
     bsSkinPanel1->installEventFilter(filter);
-    SpeedButtonN->installEventFilter(filter);
+    installEventFilter(filter);
 }
 
 void TFormOrvane::N4Click()

@@ -14,6 +14,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 #include <QtEndian>
 
 #include <utility>
@@ -27,8 +28,19 @@ namespace orvane::platform {
 
 namespace {
 
-// One item name or one line of text; anything longer is not this conversation and ends the connection.
+// One line of text from the server; anything longer is not this conversation and ends the connection.
 constexpr quint32 kMaxFrame = 64 * 1024;
+// What a peer may hold of the server. Item names are as long as DDE allows them (255); a peer links a few items
+// (the viewer links one); the installation runs a handful of programs. A peer past one of these is dropped (or,
+// past the connections, refused), so no peer can make the window keep more than a few kilobytes for it.
+constexpr quint32 kMaxItemName = 255;
+constexpr int kMaxItemsPerPeer = 8;
+constexpr int kMaxPeers = 16;
+constexpr qint64 kPeerReadBuffer = 4096;
+// A connection that has not named an item by then is dropped: a half-sent frame holds no slot for long.
+constexpr int kFirstLinkMs = 3000;
+// Publications that a peer does not read pile up in its socket; past this it is dropped.
+constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
 constexpr int kConnectWaitMs = 1000;
 constexpr char kInitial = 'I';
 constexpr char kUpdate = 'U';
@@ -40,12 +52,12 @@ QByteArray frame(const QByteArray& payload)
     return bytes + payload;
 }
 
-// Splits the complete frames off the front of the buffer. False when a frame announces more than kMaxFrame.
-bool takeFrames(QByteArray& buffer, QList<QByteArray>& frames)
+// Splits the complete frames off the front of the buffer. False when a frame announces more than maxFrame.
+bool takeFrames(QByteArray& buffer, QList<QByteArray>& frames, quint32 maxFrame = kMaxFrame)
 {
     while (buffer.size() >= 4) {
         const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-        if (length > kMaxFrame)
+        if (length > maxFrame)
             return false;
         if (quint32(buffer.size()) < 4 + length)
             break;
@@ -160,30 +172,50 @@ LiveLinkServer::LiveLinkServer(const QString& runFolder, const QString& service,
         return;
     connect(&d->server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = d->server.nextPendingConnection()) {
-            if (!peerIsSameUser(*socket)) {
+            if (!peerIsSameUser(*socket) || d->peers.size() >= kMaxPeers) {
                 socket->abort();
                 socket->deleteLater();
                 continue;
             }
+            // A flood stays in the system's socket buffer until this side has read what came before.
+            socket->setReadBufferSize(kPeerReadBuffer);
             auto* peer = new Impl::Peer{socket, {}, {}};
             d->peers.append(peer);
             connect(socket, &QLocalSocket::disconnected, this, [this, socket] { d->drop(socket); });
+            QTimer::singleShot(kFirstLinkMs, socket, [this, socket] {
+                const Impl::Peer* peer = d->peerOf(socket);
+                if (peer && peer->items.isEmpty())
+                    socket->abort();
+            });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 Impl::Peer* peer = d->peerOf(socket);
                 if (!peer)
                     return;
                 peer->buffer += socket->readAll();
                 QList<QByteArray> frames;
-                if (!takeFrames(peer->buffer, frames)) {
+                if (!takeFrames(peer->buffer, frames, kMaxItemName)) {
                     socket->abort();
                     return;
                 }
                 for (const QByteArray& payload : frames) {
+                    // A write may find the peer gone (and dropped) before the next frame.
+                    peer = d->peerOf(socket);
+                    if (!peer)
+                        return;
                     const QString item = QString::fromUtf8(payload);
                     const QString itemKey = key(item);
-                    if (!peer->items.contains(itemKey))
+                    if (!peer->items.contains(itemKey)) {
+                        if (peer->items.size() >= kMaxItemsPerPeer) {
+                            socket->abort();
+                            return;
+                        }
                         peer->items.append(itemKey);
+                    }
                     socket->write(frame(kInitial + d->texts.value(itemKey).toUtf8()));
+                    if (socket->bytesToWrite() > kMaxUnsentBytes) {
+                        socket->abort();
+                        return;
+                    }
                     emit linked(item);
                 }
             });
@@ -228,13 +260,21 @@ void LiveLinkServer::setItemText(const QString& item, const QString& text)
     const QString itemKey = key(item);
     d->texts.insert(itemKey, text);
     const QByteArray bytes = frame(kUpdate + text.toUtf8());
-    for (Impl::Peer* peer : d->peers) {
-        if (peer->socket && peer->items.contains(itemKey)) {
-            peer->socket->write(bytes);
-            // Sent now, not when the event loop next runs: a publication just before the window closes must
-            // still reach its clients.
-            peer->socket->flush();
-        }
+    // The sockets first: a peer found gone while it is written to leaves the list at once.
+    QList<QPointer<QLocalSocket>> linked;
+    for (const Impl::Peer* peer : d->peers) {
+        if (peer->socket && peer->items.contains(itemKey))
+            linked.append(peer->socket);
+    }
+    for (const QPointer<QLocalSocket>& socket : linked) {
+        if (!socket || !d->peerOf(socket))
+            continue;
+        socket->write(bytes);
+        // Sent now, not when the event loop next runs: a publication just before the window closes must
+        // still reach its clients.
+        socket->flush();
+        if (socket->bytesToWrite() > kMaxUnsentBytes)
+            socket->abort();
     }
 }
 
@@ -274,7 +314,8 @@ LiveLinkClient::~LiveLinkClient()
 bool LiveLinkClient::link(const LinkName& name)
 {
     unlink();
-    if (!name.isValid())
+    // A name the server would not take (see kMaxItemName) links to nothing.
+    if (!name.isValid() || quint32(name.item.toUtf8().size()) > kMaxItemName)
         return false;
     auto* socket = new QLocalSocket(this);
     socket->connectToServer(linkSocketPath(d->runFolder, name.service, name.topic));

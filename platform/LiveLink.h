@@ -3,7 +3,9 @@
 // text of its item at once.
 //
 // The conversation is a local socket in the installation's run folder, which only its owner can open; the server
-// also refuses a peer that runs as another user. Service and topic are compared without regard to case, as DDE
+// also refuses a peer that runs as another user. It keeps little for any peer: at most 16 connections, 8 items
+// linked by each, names of at most 255 bytes; a connection that names no item within a few seconds, or does not
+// read what is published to it, is dropped. Service and topic are compared without regard to case, as DDE
 // does. A Windows build would put a DDE server conversation behind the same calls.
 #pragma once
 
@@ -52,8 +54,8 @@ public:
     explicit LiveLinkClient(const QString& runFolder, QObject* parent = nullptr);
     ~LiveLinkClient() override;
 
-    // Links to the item. False, and unlinked, when no server holds the service and topic. A link made before is
-    // dropped first.
+    // Links to the item. False, and unlinked, when no server holds the service and topic, or the item's name is
+    // longer than the server takes (255 bytes of UTF-8, as DDE's names). A link made before is dropped first.
     bool link(const LinkName& name);
     void unlink();
     bool isLinked() const;

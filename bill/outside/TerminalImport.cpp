@@ -28,15 +28,25 @@ void runTerminalLibrary(const QString& installationFolder)
         showDialog();
 }
 
-bool importTerminalFile(const QString& path, data::Dataset& records, data::Dataset& lines)
+bool importTerminalFile(const QString& path, data::Dataset& records, data::Dataset& lines,
+                        const TerminalProgress& progress)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.isFile())
         return false;
+    if (file.size() > kMaxTerminalFileBytes) {
+        const auto megabytes = [](qint64 size) { return QString::number(double(size) / (1024 * 1024), 'f', 1); };
+        throw data::Error(kTerminalFileTooLarge.arg(megabytes(file.size()), QString::number(kMaxTerminalFileBytes / (1024 * 1024))));
+    }
     data::loadFromFile(records, path);
     const data::Field& code = records.fieldByName(kColumnCode);
     const data::Field& quantity = records.fieldByName(kColumnQuantity);
     const data::Field& unit = records.fieldByName(kColumnUnit);
-    for (records.first(); !records.eof(); records.next()) {
+    const qsizetype total = records.recordCount();
+    qsizetype done = 0;
+    for (records.first(); !records.eof(); records.next(), ++done) {
+        if (progress && !progress(done, total))
+            return true;
         // Carried as the file stores them: a text stays text, a number a number, an empty value is assigned empty.
         const QVariant recordCode = code.value();
         const QVariant recordQuantity = quantity.value();
@@ -52,6 +62,8 @@ bool importTerminalFile(const QString& path, data::Dataset& records, data::Datas
             lines.fieldByName(kColumnUnit).setValue(recordUnit);
         lines.post();
     }
+    if (progress)
+        progress(done, total);
     return true;
 }
 

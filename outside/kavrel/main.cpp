@@ -84,6 +84,7 @@ int main(int argc, char** argv)
     if (!window)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installToolkitTranslation();
 
     if (!args)
         return fail(2, texts::text(texts::kUsage), window);
@@ -91,6 +92,10 @@ int main(int argc, char** argv)
         return fail(2, texts::text(texts::kUnknownForm).arg(args->form), window);
     if (args->billId.isEmpty())
         return fail(1, texts::text(texts::kNoBillId), window);
+
+    // A text that cannot be a bill number names no bill: the clerk gets the usual answer, not the database's.
+    if (!isBillNumberForm(args->billId))
+        return fail(1, texts::text(texts::kUnknownBill).arg(shownBillNumber(args->billId)), window);
 
     const QString folder = data::hostProgramFolder();
     std::optional<ReportBill> bill;

@@ -9,11 +9,17 @@
 #include "platform/TopWindows.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mendrin {
 
@@ -22,6 +28,15 @@ namespace {
 // A customer with years of bills would fill the grid for a long time; the newest lines are what a clerk looks at.
 constexpr int kMaxLines = 500;
 constexpr int kRelinkMs = 1000;
+// The window's own size, and the least it shrinks to on a small screen.
+constexpr int kWidth = 820;
+constexpr int kHeight = 480;
+constexpr int kMinWidth = 420;
+constexpr int kMinHeight = 300;
+// Screens narrower than this have no room beside the bill window.
+constexpr int kRoomyScreenWidth = 1280;
+constexpr int kGuessedFrameSide = 4;
+constexpr int kGuessedFrameTop = 28;
 const QString kCloseText = QStringLiteral("close");
 
 QStandardItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -33,6 +48,26 @@ QStandardItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft
 }
 
 } // namespace
+
+bool installToolkitTranslation()
+{
+    // Lives as long as the program: the application keeps only a pointer to it.
+    static QTranslator translator;
+    return translator.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(&translator);
+}
+
+QRect viewerGeometry(const QRect& available, const QSize& frame)
+{
+    // The window's own size, unless the screen is small: then the right half and half the height (never less
+    // than a readable minimum, never more than the screen).
+    const bool small = available.width() < kRoomyScreenWidth;
+    const int width = std::min({kWidth + frame.width(), available.width(),
+                                small ? std::max(available.width() / 2, kMinWidth) : available.width()});
+    const int height = std::min({kHeight + frame.height(), available.height(),
+                                 small ? std::max(available.height() / 2, kMinHeight) : available.height()});
+    return {available.right() + 1 - width, available.top(), width, height};
+}
 
 orvane::platform::LinkName defaultLink()
 {
@@ -65,7 +100,7 @@ TFormMendrin::TFormMendrin(data::Connection& connection, const QString& runFolde
     setWindowTitle(texts::kCaption);
     setStyleSheet(QStringLiteral("QWidget { font-family: \"WenQuanYi Micro Hei\"; font-size: 12px; }"
                                  "QLabel#LabelCustomer { font-size: 15px; font-weight: bold; padding: 4px; }"));
-    resize(820, 480);
+    resize(kWidth, kHeight);
 
     LabelCustomer = new QLabel(texts::kNoCustomer, this);
     LabelCustomer->setObjectName(QStringLiteral("LabelCustomer"));
@@ -105,6 +140,20 @@ TFormMendrin::TFormMendrin(data::Connection& connection, const QString& runFolde
 }
 
 TFormMendrin::~TFormMendrin() = default;
+
+void TFormMendrin::placeOnScreen()
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shown)
+        return;
+    // Before the window system has framed the window the frame is unknown: a typical title bar and border.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isEmpty())
+        frame = QSize(kGuessedFrameSide * 2, kGuessedFrameTop + kGuessedFrameSide);
+    const QRect outer = viewerGeometry(shown->availableGeometry(), frame);
+    resize(outer.size() - frame);
+    move(outer.topLeft());
+}
 
 void TFormMendrin::linkToBillWindow()
 {

@@ -26,6 +26,16 @@ namespace mendrin {
 // The names a viewer links by when the clipboard holds no "Link": the host stand-in's live item.
 orvane::platform::LinkName defaultLink();
 
+// The toolkit's own texts (message box buttons, a table's context texts) in Traditional Chinese for the rest of
+// the program's run. False when the translations are not installed.
+bool installToolkitTranslation();
+
+// Where the viewer opens on a screen whose free area is `available`: wholly inside it, at its right edge and top.
+// On a screen narrower than 1280 pixels the bill window it serves takes the whole width, so the viewer keeps to
+// the right half and the upper half at most: the customer, the product codes and the totals stay in sight.
+// Frame: what the window system adds around the window.
+QRect viewerGeometry(const QRect& available, const QSize& frame);
+
 struct HistoryFormats {
     QString quantity = QStringLiteral("#,#0.##");
     QString price = QStringLiteral("#,#0.00");
@@ -45,6 +55,8 @@ public:
     // Links to the item named by the clipboard's "Link", else to the default names; while no bill window serves
     // the item, tries again every second.
     void linkToBillWindow();
+    // Moves and sizes the window by viewerGeometry() on its screen.
+    void placeOnScreen();
     // A text of the item: a customer code to list, or "close" (a publication, not the text found on linking).
     void takeText(const QString& text, bool initial);
 

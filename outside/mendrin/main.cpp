@@ -15,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    mendrin::installToolkitTranslation();
     const QString folder = data::hostProgramFolder();
     // Opened at the first read; a database that cannot be reached shows in the window and is tried again at
     // the next customer.
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 
     mendrin::TFormMendrin window(connection, orvane::platform::runFolderFor(folder),
                                  mendrin::HistoryFormats::fromSalesParameters(QDir(folder).filePath(QStringLiteral("Tolmex.dat"))));
+    window.placeOnScreen();
     window.show();
     window.linkToBillWindow();
     const int status = app.exec();

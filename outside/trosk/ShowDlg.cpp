@@ -2,6 +2,8 @@
 #include "outside/trosk/TroskDialog.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <exception>
 
@@ -12,6 +14,11 @@ extern "C" __attribute__((visibility("default"))) void ShowDlg()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     try {
+        // The toolkit's own texts (the file dialog of "瀏覽") in Traditional Chinese, whatever the caller installed;
+        // the translator goes with this call, before the library is unloaded.
+        QTranslator toolkit;
+        if (toolkit.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&toolkit);
         QWidget* owner = QApplication::activeModalWidget();
         if (!owner)
             owner = QApplication::activeWindow();

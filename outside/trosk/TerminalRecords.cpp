@@ -61,11 +61,17 @@ QString decodeTerminalText(const QByteArray& bytes)
 TerminalRead readTerminalText(const QString& text)
 {
     TerminalRead read;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Views into the text: a runaway line is looked at only as far as its length.
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        QStringView view = lines[i];
+        if (view.endsWith(QLatin1Char('\r')))
+            view.chop(1);
+        if (view.size() > kMaxLineChars) {
+            read.badLines.append({i + 1, view.left(kShownLineChars).toString() + QStringLiteral("…"), texts::kLineTooLong});
+            continue;
+        }
+        const QString line = view.toString();
         if (line.trimmed().isEmpty())
             continue;
         QStringList fields = line.split(QLatin1Char(','));

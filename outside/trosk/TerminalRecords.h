@@ -28,11 +28,20 @@ struct TerminalRead {
     QList<BadLine> badLines;
 };
 
+// The largest export the dialog reads: a terminal's memory holds far fewer scans (100,000 lines of code, quantity
+// and unit take about 3 MB), so a larger file is no terminal export.
+inline constexpr qint64 kMaxExportBytes = 8 * 1024 * 1024;
+// The longest line read as a record: code, quantity and unit fit in far less. A longer one is a bad line, shown cut.
+inline constexpr qsizetype kMaxLineChars = 200;
+// What a bad line shows of itself.
+inline constexpr qsizetype kShownLineChars = 60;
+
 // The file's text: UTF-8 (with or without a byte-order mark) when the bytes are valid UTF-8, else code page 950,
 // the terminals' other common export.
 QString decodeTerminalText(const QByteArray& bytes);
 
-// Blank lines are skipped; fields are separated by commas and trimmed. A line is bad when its code is missing or
+// Blank lines are skipped; fields are separated by commas and trimmed. A line is bad when it is longer than
+// kMaxLineChars (its text then cut to kShownLineChars), when its code is missing or
 // longer than TEMPPRODID holds, its quantity is not a number, its unit is longer than V_UNIT holds, it has more
 // than three fields, or it holds a character the bill's text columns cannot.
 TerminalRead readTerminalText(const QString& text);

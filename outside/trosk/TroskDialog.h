@@ -10,9 +10,11 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace trosk {
+
+class RecordsModel;
 
 // No Q_OBJECT of its own: the library is unloaded right after the dialog, and nothing of it may stay registered
 // with Qt. Widgets carry object names for the scripted driver.
@@ -31,7 +33,7 @@ public:
     QLineEdit* EditFile;
     QPushButton* BtnBrowse;
     QPushButton* BtnRead;
-    QTableWidget* GridRecords;
+    QTableView* GridRecords;   // the records shown, read from shown() as the view asks (an export has many)
     QListWidget* ListBadLines;
     QLabel* LabelSummary;
     QPushButton* BtnTransfer;
@@ -44,6 +46,7 @@ private:
 
     QString m_targetFolder;
     TerminalRead m_read;
+    RecordsModel* m_records;
 };
 
 } // namespace trosk

@@ -6,10 +6,10 @@
 namespace trosk::texts {
 
 inline const QString kCaption = QStringLiteral("盤點機資料讀取");
-inline const QString kLabelFile = QStringLiteral("資料檔");
-inline const QString kBrowse = QStringLiteral("瀏覽...");
-inline const QString kRead = QStringLiteral("讀取");
-inline const QString kTransfer = QStringLiteral("轉入");
+inline const QString kLabelFile = QStringLiteral("資料檔(&F)");
+inline const QString kBrowse = QStringLiteral("瀏覽(&B)...");
+inline const QString kRead = QStringLiteral("讀取(&R)");
+inline const QString kTransfer = QStringLiteral("轉入(&T)");
 inline const QString kCancel = QStringLiteral("取消");
 inline const QString kBrowseTitle = QStringLiteral("選擇盤點機匯出檔");
 inline const QString kBrowseFilter = QStringLiteral("文字檔 (*.txt *.csv *.dat);;所有檔案 (*)");
@@ -25,6 +25,10 @@ inline const QString kSummary = QStringLiteral("可轉入 %1 筆，錯誤 %2 筆
 inline const QString kNoFile = QStringLiteral("請輸入資料檔");
 // %1 the file, %2 the reason.
 inline const QString kCannotRead = QStringLiteral("無法讀取 %1：%2");
+// %1 the file, %2 its size in MB, %3 the largest size in MB.
+inline const QString kTooLarge = QStringLiteral("無法讀取 %1：檔案大小 %2 MB，超過盤點機匯出檔的上限 %3 MB");
+// %1 bad lines not listed.
+inline const QString kMoreBadLines = QStringLiteral("……另有 %1 筆錯誤未列出");
 inline const QString kCannotWrite = QStringLiteral("無法寫入 %1：%2");
 // %1 line number, %2 the line as read, %3 what is wrong.
 inline const QString kBadLine = QStringLiteral("第 %1 行：%2（%3）");
@@ -35,6 +39,7 @@ inline const QString kCodeTooLong = QStringLiteral("商品編號過長");
 inline const QString kNotAQuantity = QStringLiteral("數量不是數字");
 inline const QString kUnitTooLong = QStringLiteral("單位過長");
 inline const QString kTooManyFields = QStringLiteral("欄位過多");
+inline const QString kLineTooLong = QStringLiteral("資料過長");
 inline const QString kUnencodable = QStringLiteral("含有無法使用的字元");
 
 } // namespace trosk::texts

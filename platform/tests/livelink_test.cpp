@@ -22,7 +22,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <functional>
 #include <memory>
@@ -202,6 +204,92 @@ TEST_F(LiveLinkTest, APeerSpeakingSomethingElseIsDroppedWithoutHarmToOthers)
     server.setItemText(kItem, QStringLiteral("C003"));
     ASSERT_TRUE(waitUntil([&] { return listener.heard.size() == 2; }));
     EXPECT_EQ(listener.heard.last(), QStringLiteral("U:C003"));
+}
+
+// A raw connection to the server, speaking frames by hand.
+struct RawPeer {
+    explicit RawPeer(const QString& run)
+    {
+        socket.connectToServer(linkSocketPath(run, kService, kTopic));
+        connected = socket.waitForConnected(5000);
+    }
+    void send(const QByteArray& payload, qsizetype cut = -1)
+    {
+        QByteArray bytes(4, Qt::Uninitialized);
+        qToBigEndian(quint32(payload.size()), bytes.data());
+        bytes += payload;
+        socket.write(cut < 0 ? bytes : bytes.left(cut));
+        socket.flush();
+    }
+    bool dropped() const { return socket.state() == QLocalSocket::UnconnectedState; }
+    QLocalSocket socket;
+    bool connected = false;
+};
+
+TEST_F(LiveLinkTest, ConnectionsPastTheBoundAreRefusedAndHalfFramesHoldNoSlotForLong)
+{
+    LiveLinkServer server(run, kService, kTopic);
+    // Sixteen connections, each with half of a link frame sent and never finished.
+    std::vector<std::unique_ptr<RawPeer>> halves;
+    for (int i = 0; i < 16; ++i) {
+        halves.push_back(std::make_unique<RawPeer>(run));
+        ASSERT_TRUE(halves.back()->connected);
+        halves.back()->send(kItem.toUtf8(), 9);
+    }
+    QCoreApplication::processEvents();
+    // One more is refused at once ...
+    RawPeer extra(run);
+    ASSERT_TRUE(waitUntil([&] { return extra.dropped(); }));
+    // ... and the half-sent ones are dropped in time, so the viewer gets in again.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(halves.begin(), halves.end(), [](const auto& p) { return p->dropped(); });
+    }));
+    Listener viewer(run);
+    ASSERT_TRUE(viewer.client.link({kService, kTopic, kItem}));
+    ASSERT_TRUE(waitUntil([&] { return server.linkCount(kItem) == 1; }));
+}
+
+TEST_F(LiveLinkTest, APeerIsDroppedForTooLongANameTooManyItemsOrNotReading)
+{
+    LiveLinkServer server(run, kService, kTopic);
+    Listener viewer(run);
+    ASSERT_TRUE(viewer.client.link({kService, kTopic, kItem}));
+    ASSERT_TRUE(waitUntil([&] { return server.linkCount(kItem) == 1; }));
+
+    // A name longer than DDE's 255: the client refuses it, and the server drops a peer that sends one anyway.
+    Listener longName(run);
+    EXPECT_FALSE(longName.client.link({kService, kTopic, QString(256, u'x')}));
+    EXPECT_TRUE(longName.client.link({kService, kTopic, QString(255, u'x')}));
+    RawPeer tooLong(run);
+    tooLong.send(QByteArray(60 * 1024, 'n'));
+    ASSERT_TRUE(waitUntil([&] { return tooLong.dropped(); }));
+
+    // Eight items a peer may link; the ninth drops it.
+    RawPeer many(run);
+    for (int i = 0; i < 8; ++i)
+        many.send(QByteArrayLiteral("item") + QByteArray::number(i));
+    ASSERT_TRUE(waitUntil([&] { return server.linkCount(QStringLiteral("item7")) == 1; }));
+    // Linking one of them again is no new item.
+    many.send(QByteArrayLiteral("ITEM0"));
+    many.send(QByteArrayLiteral("item8"));
+    ASSERT_TRUE(waitUntil([&] { return many.dropped(); }));
+    EXPECT_EQ(server.linkCount(QStringLiteral("item0")), 0);
+
+    // A peer that reads nothing of what is published to it is dropped before it costs a megabyte.
+    RawPeer deaf(run);
+    deaf.socket.setReadBufferSize(1);
+    deaf.send(kItem.toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return server.linkCount(kItem) == 2; }));
+    const QString line(60 * 1024, u'C');
+    for (int i = 0; i < 100 && server.linkCount(kItem) == 2; ++i) {
+        server.setItemText(kItem, line);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(server.linkCount(kItem), 1);
+    // The viewer heard every publication all along.
+    server.setItemText(kItem, QStringLiteral("C009"));
+    ASSERT_TRUE(waitUntil([&] { return !viewer.heard.isEmpty() && viewer.heard.last() == QStringLiteral("U:C009"); }));
+    EXPECT_FALSE(viewer.gone);
 }
 
 TEST(Clipboard, LinkFormatIsThreeNamesEachFollowedByANul)

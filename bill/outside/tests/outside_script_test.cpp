@@ -235,6 +235,34 @@ TEST_F(OutsideScript, ScrollingPublishesEachCustomerToTheLinkedViewerAndCloseBef
                                   QStringLiteral("U:close")}));
 }
 
+TEST_F(OutsideScript, TheViewerIsToldToCloseOnlyWhenTheWindowReallyCloses)
+{
+    QProcess viewer;
+    viewer.start(inHost(QStringLiteral("Mendrin.exe")), {});
+    ASSERT_TRUE(viewer.waitForStarted());
+    ASSERT_TRUE(waitForLog([](const QStringList& log) { return log.contains(QLatin1String("started")); }));
+
+    const QString unsaved = step(R"({"message":"資料尚未存檔，確定要放棄修改並關閉視窗嗎?","answer":"%1"})");
+    const auto result = run(joined({{step(R"({"wait_ms":1500})")}, newBill("C002"),
+                                    // "關閉" and the close box with unsaved changes, each answered No: the window
+                                    // stays, and the viewer with it (the probe ends at the first "close" it hears).
+                                    {step(R"({"click":"SpeedButtonN"})"), unsaved.arg(QLatin1String("no")),
+                                     step(R"({"close":true})"), unsaved.arg(QLatin1String("no")),
+                                     step(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C002"}})"),
+                                     // Still linked: it hears another customer after both Noes ...
+                                     step(R"({"focus":"wwDBLookupCombo1"})"), typed(QStringLiteral("\\b\\b\\b\\bC003")), kEnter,
+                                     step(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C003"}})"),
+                                     // ... and "close" once the window goes.
+                                     step(R"({"click":"SpeedButtonN"})"), unsaved.arg(QLatin1String("yes"))}}));
+    ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    ASSERT_TRUE(viewer.waitForFinished(30000));
+    const QStringList heard = probeLog();
+    ASSERT_GE(heard.size(), 2);
+    EXPECT_EQ(heard.mid(heard.size() - 2), (QStringList{QStringLiteral("U:C003"), QStringLiteral("U:close")}))
+        << heard.join(u' ').toStdString();
+    EXPECT_EQ(heard.count(QStringLiteral("U:close")), 1) << heard.join(u' ').toStdString();
+}
+
 TEST_F(OutsideScript, MovingOverTheTopBarPutsTheCustomerAndTheLinkOnTheClipboardWithoutAViewer)
 {
     const QString link = step(R"({"expect":{"clipboard_link":["orvane-host","DdeServerSale","DdeServerSaleItem1"]}})");
@@ -403,4 +431,56 @@ TEST_F(OutsideScript, ARefusalStopsTheImportAtItsRecordAWarningDoesNot)
             EXPECT_EQ(rows[i].toObject().value(QLatin1String("PROD_ID")).toString(), c.storedCodes[i]) << i;
         EXPECT_EQ(dump.value(QLatin1String("state")).toString(), c.lastLineOpen ? QStringLiteral("insert") : QStringLiteral("browse"));
     }
+}
+
+TEST_F(OutsideScript, ALongImportShowsItsProgressAndStopsWhereTheClerkSays)
+{
+    QList<Record> records;
+    for (int i = 0; i < 3000; ++i)
+        records.append({QStringLiteral("A0001"), 1.0, QStringLiteral("瓶")});
+    writeTerminalFile(records);
+    const auto result = run(joined({newBill("C001"), kTerminalWithoutTransfer,
+                                    {step(R"({"expect":{"widget":"ProgressTerminal","visible":true,"title":"盤點機讀取"}})"),
+                                     step(R"x({"expect":{"widget":"BtnStopImport","text":"停止轉入(&S)"}})x"),
+                                     step(R"({"click":"BtnStopImport"})"), step(R"({"wait_ms":300})"), kDump,
+                                     step(R"({"dump":"CDS_SaleMaster"})")}}));
+    ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    const QJsonObject lines = dumpOf(result);
+    const QJsonArray rows = lines.value(QLatin1String("rows")).toArray();
+    // Stopped between two records: every line before it stored whole, none left open, the rest not imported.
+    EXPECT_LT(rows.size(), records.size());
+    EXPECT_EQ(lines.value(QLatin1String("state")).toString(), QStringLiteral("browse"));
+    double amounts = 0;
+    for (const QJsonValue& row : rows) {
+        EXPECT_EQ(row.toObject().value(QLatin1String("PROD_ID")).toString(), QStringLiteral("A0001"));
+        amounts += row.toObject().value(QLatin1String("AMT")).toDouble();
+    }
+    // The header, held while the lines came in, has caught up with them.
+    const QJsonObject master = result.steps.last().value(QLatin1String("dump")).toObject();
+    const QJsonArray headers = master.value(QLatin1String("rows")).toArray();
+    ASSERT_FALSE(headers.isEmpty());
+    bool found = false;
+    for (const QJsonValue& header : headers) {
+        const QJsonObject h = header.toObject();
+        if (h.value(QLatin1String("MASTERBILLID")).toString() != QLatin1String("WAIT"))
+            continue;
+        found = true;
+        EXPECT_DOUBLE_EQ(h.value(QLatin1String("TOTAL_AMT")).toDouble(), amounts);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(OutsideScript, ATerminalFileLargerThanTheBoundIsRefusedWithItsSize)
+{
+    {
+        QFile file(inHost(QStringLiteral("temppdt.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));   // sparse: nothing is written
+    }
+    const auto result = run(joined({newBill("C001"), kTerminalWithoutTransfer,
+                                    {step(R"({"message":"盤點機資料檔 temppdt.dat 大小 64.0 MB，超過上限 64 MB，未轉入任何資料","answer":"ok"})"),
+                                     kDump}}));
+    ASSERT_EQ(result.exitCode, 0) << hosttest::outputOf(result);
+    EXPECT_TRUE(dumpOf(result).value(QLatin1String("rows")).toArray().isEmpty());
+    EXPECT_TRUE(QFile::exists(inHost(QStringLiteral("temppdt.dat"))));   // never removed by the import
 }

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,8 +17,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavrel {
 
@@ -40,6 +45,23 @@ QToolButton* addButton(QHBoxLayout* bar, QWidget* parent, const char* name, cons
 }
 
 } // namespace
+
+bool installToolkitTranslation()
+{
+    // Lives as long as the program: the application keeps only a pointer to it.
+    static QTranslator translator;
+    return translator.load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(&translator);
+}
+
+QString pdfFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A missing folder would send the dialog to the current one, which is the program's.
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
+}
 
 TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     : QDialog(parent), m_pages(std::move(pages)), m_runFolder(std::move(runFolder)),
@@ -72,6 +94,10 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
                            .arg(texts::text(texts::kTitle), texts::text(texts::kBillId), m_pages.bill().billId,
                                 m_pages.bill().custName));
     bar->addWidget(LabelBill, 1);
+    LabelPage = new QLabel(this);
+    LabelPage->setObjectName(QStringLiteral("LabelPage"));
+    bar->addWidget(LabelPage);
+    bar->addSpacing(12);
     QToolButton* close = addButton(bar, this, "SpeedButtonN", texts::kClose, {});
 
     PrintPreview = new QPrintPreviewWidget(m_printer.get(), this);
@@ -79,12 +105,24 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     root->addWidget(PrintPreview, 1);
     connect(PrintPreview, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { m_pages.paint(*printer); });
+    // Sent for a new zoom and for another page scrolled to.
+    connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, &TFormKavrel::showPageAndZoom);
 
     connect(print, &QToolButton::clicked, this, &TFormKavrel::ActionPrintExecute);
     connect(savePdf, &QToolButton::clicked, this, &TFormKavrel::ActionSavePdfExecute);
-    connect(zoomIn, &QToolButton::clicked, PrintPreview, [this] { PrintPreview->zoomIn(); });
-    connect(zoomOut, &QToolButton::clicked, PrintPreview, [this] { PrintPreview->zoomOut(); });
-    connect(fitWidth, &QToolButton::clicked, PrintPreview, &QPrintPreviewWidget::fitToWidth);
+    // A zoom of the preview's own tells nobody: the label follows each change made here.
+    connect(zoomIn, &QToolButton::clicked, PrintPreview, [this] {
+        PrintPreview->zoomIn();
+        showPageAndZoom();
+    });
+    connect(zoomOut, &QToolButton::clicked, PrintPreview, [this] {
+        PrintPreview->zoomOut();
+        showPageAndZoom();
+    });
+    connect(fitWidth, &QToolButton::clicked, PrintPreview, [this] {
+        PrintPreview->fitToWidth();
+        showPageAndZoom();
+    });
     connect(close, &QToolButton::clicked, this, &QDialog::reject);   // Esc closes as well
 
     PrintPreview->fitToWidth();
@@ -93,13 +131,25 @@ TFormKavrel::TFormKavrel(BillPages pages, QString runFolder, QWidget* parent)
     resize(std::min(900, screen.width()), std::min(1000, screen.height() * 9 / 10));
     move(screen.center() - rect().center());
     PrintPreview->setFocus();
+    showPageAndZoom();
 }
 
 TFormKavrel::~TFormKavrel() = default;
 
+void TFormKavrel::showPageAndZoom()
+{
+    LabelPage->setText(texts::text(texts::kPage).arg(std::max(PrintPreview->currentPage(), 1)).arg(std::max(PrintPreview->pageCount(), 1))
+                       + QStringLiteral("　") + texts::text(texts::kZoom).arg(qRound(PrintPreview->zoomFactor() * 100)));
+}
+
 void TFormKavrel::ActionPrintExecute()
 {
+    // The dialog proposes printing to a file in the current folder (the program's, when the bill window started
+    // this one): it is made the documents folder while the dialog is built, as for "存成PDF".
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(pdfFolder());
     QPrintDialog dialog(m_printer.get(), this);
+    QDir::setCurrent(current);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The preview paints the document on its printer once more, now for real.
@@ -108,14 +158,20 @@ void TFormKavrel::ActionPrintExecute()
 
 void TFormKavrel::ActionSavePdfExecute()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(
-        this, texts::text(texts::kSavePdf), QDir(folder).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
+        this, texts::text(texts::kSavePdf), QDir(pdfFolder()).filePath(m_pages.bill().billId + QStringLiteral(".pdf")),
         texts::text(texts::kPdfFilter));
     if (path.isEmpty())
         return;
     if (!m_pages.writePdf(path))
         QMessageBox::warning(this, texts::text(texts::kErrorCaption), texts::text(texts::kPdfFailed).arg(path));
+}
+
+void TFormKavrel::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The page fitted to the new width has a new zoom once the preview has taken its size.
+    QTimer::singleShot(0, this, &TFormKavrel::showPageAndZoom);
 }
 
 void TFormKavrel::showEvent(QShowEvent* event)

@@ -33,6 +33,7 @@ inline constexpr const char* kTaxAdded = "外加";
 inline constexpr const char* kTaxIncluded = "內含";
 inline constexpr const char* kTaxFree = "免稅";
 inline constexpr const char* kPage = "第 %1 頁／共 %2 頁";
+inline constexpr const char* kZoom = "縮放 %1%";
 
 // Line columns.
 inline constexpr const char* kPosition = "序";

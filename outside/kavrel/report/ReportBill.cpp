@@ -8,11 +8,16 @@
 #include "data/NumberFormat.h"
 #include "data/Query.h"
 
+#include <algorithm>
+
 namespace kavrel {
 
 namespace {
 
 const QString kLayoutMoney = QStringLiteral("#,0.00");
+constexpr qsizetype kMinBillNumber = 12;
+constexpr qsizetype kMaxBillNumber = 20;
+constexpr qsizetype kShownBillNumber = 24;
 
 } // namespace
 
@@ -38,6 +43,20 @@ ReportFormats ReportFormats::fromSalesParameters(const QString& datPath)
         // The display settings only choose decimals: the bill still prints in the layout's formats.
     }
     return f;
+}
+
+bool isBillNumberForm(const QString& billId)
+{
+    if (billId.size() < kMinBillNumber || billId.size() > kMaxBillNumber)
+        return false;
+    return std::all_of(billId.begin(), billId.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString shownBillNumber(const QString& billId)
+{
+    if (billId.size() <= kShownBillNumber)
+        return billId;
+    return billId.left(kShownBillNumber) + QStringLiteral("…");
 }
 
 std::optional<ReportBill> readReportBill(data::Connection& connection, const QString& billId)

@@ -34,6 +34,13 @@ struct ReportFormats {
     static ReportFormats fromSalesParameters(const QString& datPath);
 };
 
+// Whether the text has the form of a stored bill number: the bill date's eight digits and a sequence of at least
+// four, all of it within the column (MASTERBILLID holds 20). Anything else is no bill, and is never sent to the
+// database, which would answer a longer text with its own truncation error instead.
+bool isBillNumberForm(const QString& billId);
+// The number as a message shows it: cut, so that a runaway argument cannot fill the screen.
+QString shownBillNumber(const QString& billId);
+
 // The bill's header and its lines in the order the window lists them; nothing when no such bill is stored.
 // Throws data::Error when the database fails.
 std::optional<ReportBill> readReportBill(data::Connection& connection, const QString& billId);

@@ -264,6 +264,14 @@ TEST_F(KavrelPdf, RefusedCallsSayWhyAndWriteNothing)
     };
     const QList<Case> cases{
         {{"FormOrvane", "209912319999", "--pdf", pdf}, 1, QStringLiteral("找不到單據：209912319999")},
+        // Numbers of no bill's form never reach the database (whose answer to a text longer than the column is
+        // a truncation error); a runaway one is cut in the message.
+        {{"FormOrvane", "2025060200010000000000001", "--pdf", pdf}, 1,
+         QStringLiteral("找不到單據：202506020001000000000000…")},
+        {{"FormOrvane", QString(5000, u'9'), "--pdf", pdf}, 1, QStringLiteral("找不到單據：") + QString(24, u'9') + u'…'},
+        {{"FormOrvane", "20250602000A", "--pdf", pdf}, 1, QStringLiteral("找不到單據：20250602000A")},
+        {{"FormOrvane", "2025060", "--pdf", pdf}, 1, QStringLiteral("找不到單據：2025060")},
+        {{"FormOrvane", "202506020001' or '1'='1", "--pdf", pdf}, 1, QStringLiteral("找不到單據：")},
         {{"FormOther", "202506020001", "--pdf", pdf}, 2, QStringLiteral("不支援的報表名稱：FormOther")},
         {{"FormOrvane", "--pdf", pdf}, 1, QStringLiteral("未指定單據編號")},
         {{"--pdf", pdf}, 2, QStringLiteral("用法：")},
@@ -278,6 +286,7 @@ TEST_F(KavrelPdf, RefusedCallsSayWhyAndWriteNothing)
         const std::string what = c.args.join(u' ').toStdString() + "\n" + run.err.toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << what;
         EXPECT_TRUE(run.err.contains(c.message)) << what;
+        EXPECT_FALSE(run.err.contains(QStringLiteral("truncation"), Qt::CaseInsensitive)) << what;
         EXPECT_TRUE(run.out.isEmpty()) << what;
         EXPECT_FALSE(QFile::exists(pdf)) << what;
     }

@@ -4,6 +4,11 @@
 #include "platform/TopWindows.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -60,14 +65,53 @@ private slots:
         }
     }
 
-    void longBillPreviewsOnSeveralPages()
+    void longBillPreviewsOnSeveralPagesAndSaysWhichAndItsZoom()
     {
         QTemporaryDir installation;
         TFormKavrel form(BillPages(demoBill(120), ReportFormats::layoutDefaults()),
                          orvane::platform::runFolderFor(installation.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.PrintPreview->pageCount() > 2);
+        const int pages = form.PrintPreview->pageCount();
+        QVERIFY(pages > 2);
+        const auto shown = [&] {
+            return QStringLiteral("第 %1 頁／共 %2 頁　縮放 %3%")
+                .arg(form.PrintPreview->currentPage())
+                .arg(pages)
+                .arg(qRound(form.PrintPreview->zoomFactor() * 100));
+        };
+        QTRY_COMPARE(form.LabelPage->text(), shown());
+        QVERIFY(form.LabelPage->text().startsWith(QStringLiteral("第 1 頁／共 %1 頁").arg(pages)));
+        const QString fitted = form.LabelPage->text();
+        form.findChild<QAbstractButton*>(QStringLiteral("SpeedButtonZoomIn"))->click();
+        QTRY_COMPARE(form.LabelPage->text(), shown());
+        QVERIFY(form.LabelPage->text() != fitted);
+        // Scrolled down to the end, as by the wheel: the page shown follows.
+        auto* view = form.PrintPreview->findChild<QGraphicsView*>();
+        QVERIFY(view);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QTRY_VERIFY(form.PrintPreview->currentPage() > 1);
+        QTRY_COMPARE(form.LabelPage->text(), shown());
+    }
+
+    void theToolkitsDialogsSpeakChineseAndPdfsGoToTheDocumentsFolder()
+    {
+        QVERIFY(installToolkitTranslation());
+        // The print dialog's and the file dialog's own texts.
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print") == QStringLiteral("Print"), false);
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As") == QStringLiteral("Save As"), false);
+
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString folder = pdfFolder();
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(folder, QDir(home.path()).filePath(QStringLiteral("Documents")));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 };
 

@@ -149,6 +149,41 @@ TEST_F(ViewerTest, LinksByTheClipboardsLinkAndWaitsForABillWindow)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST(ViewerGeometry, WhollyOnScreenAtTheRightEdgeAndOnASmallScreenHalfOfIt)
+{
+    const QSize frame(8, 32);
+    struct Case {
+        QRect available;
+        QRect expected;   // frame included
+    };
+    const Case cases[] = {
+        // Room enough: the window's own size, at the top right.
+        {{0, 0, 1920, 1080}, {1092, 0, 828, 512}},
+        // 1024 × 768: the right half, half the height.
+        {{0, 0, 1024, 768}, {512, 0, 512, 384}},
+        // A panel at the top and one at the left: inside what is left.
+        {{40, 24, 984, 744}, {532, 24, 492, 372}},
+        // Smaller still: no less than a readable minimum.
+        {{0, 0, 800, 600}, {380, 0, 420, 300}},
+        // Smaller than that minimum: the whole screen, never past it.
+        {{0, 0, 400, 280}, {0, 0, 400, 280}},
+        // A second screen to the right of the first.
+        {{1920, 0, 1280, 1024}, {2372, 0, 828, 512}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = viewerGeometry(c.available, frame);
+        EXPECT_EQ(placed, c.expected) << c.available.x() << "," << c.available.y() << " " << c.available.width()
+                                      << "x" << c.available.height();
+        EXPECT_TRUE(c.available.contains(placed));
+    }
+}
+
+TEST(ViewerTranslation, TheToolkitsOwnTextsAreChinese)
+{
+    ASSERT_TRUE(installToolkitTranslation());
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

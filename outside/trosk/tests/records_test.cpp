@@ -64,6 +64,22 @@ TEST(TerminalText, LineNumbersCountBlankLinesAndCarriageReturnsAreDropped)
     EXPECT_EQ(read.badLines[0].text, QStringLiteral("A0002,x"));
 }
 
+TEST(TerminalText, ALineLongerThanARecordCanBeIsABadLineShownCut)
+{
+    const QString blanks(kMaxLineChars - 7, u' ');
+    const QString runaway = QStringLiteral("A0001,") + QString(16 * 1024 * 1024, u'9');
+    const TerminalRead read = readTerminalText(QStringLiteral("A0001,1%1\n%2\r\nA0002%3\n").arg(blanks, runaway, blanks + QStringLiteral("123456")));
+    // Padded to the limit a line still reads; past it, not even its code is taken.
+    ASSERT_EQ(read.records.size(), 1);
+    EXPECT_EQ(read.records[0].code, QStringLiteral("A0001"));
+    ASSERT_EQ(read.badLines.size(), 2);
+    EXPECT_EQ(read.badLines[0].line, 2);
+    EXPECT_EQ(read.badLines[0].reason, QStringLiteral("資料過長"));
+    EXPECT_EQ(read.badLines[0].text, runaway.left(kShownLineChars) + QStringLiteral("…"));
+    EXPECT_EQ(read.badLines[1].line, 3);
+    EXPECT_EQ(read.badLines[1].reason, QStringLiteral("資料過長"));
+}
+
 TEST(TerminalText, Utf8WithOrWithoutBomElseCodePage950)
 {
     const QString text = QStringLiteral("A0001,2,箱\n");
