@@ -19,9 +19,32 @@ Firebird::IUtil* util()
     return u;
 }
 
+namespace {
+
+// The client library catches SIGINT and SIGTERM and, unless a shutdown callback refuses, shuts down every attachment
+// of the process for good: each later call, a new attachment's included, fails with "connection shutdown", while the
+// process runs on. The programs end themselves on those signals (platform/TerminationSignals), as on a normal quit,
+// and need their connections until then; a program without a handler of its own is not ended by the library
+// either. A shutdown for any other reason (the process exiting) goes ahead.
+int refuseShutdownOnSignal(const int reason, const int, void*)
+{
+    constexpr int kGoAhead = 0;
+    constexpr int kRefuse = 1;   // any non-zero answer to the confirmation call cancels the shutdown
+    return reason == fb_shutrsn_signal ? kRefuse : kGoAhead;
+}
+
+Firebird::IProvider* dispatcherKeptOnSignals()
+{
+    ISC_STATUS_ARRAY status{};
+    fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
+    return master()->getDispatcher();
+}
+
+} // namespace
+
 Firebird::IProvider* provider()
 {
-    static Firebird::IProvider* p = master()->getDispatcher();
+    static Firebird::IProvider* p = dispatcherKeptOnSignals();
     return p;
 }
 

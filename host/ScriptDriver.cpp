@@ -2,6 +2,8 @@
 // the handler of its kind (the handlers are in ScriptSteps.cpp).
 #include "ScriptDriver.h"
 
+#include "platform/WindowsEnding.h"
+
 #include "WidgetLookup.h"
 
 #include <QApplication>
@@ -245,6 +247,14 @@ QString ScriptDriver::checkReturned(const Step& step)
     return {};
 }
 
+void ScriptDriver::stop()
+{
+    if (isStopping())
+        return;
+    ++m_token;   // the step under way goes no further
+    startFinishing();
+}
+
 void ScriptDriver::startFinishing()
 {
     m_phase = Phase::Finishing;
@@ -263,24 +273,7 @@ void ScriptDriver::finishTick()
     // Closing a window may open a box inside the close (a pending field edit refused as its editor loses the focus):
     // the next tick must already be due, so that it fires inside that box's loop and closes it.
     schedule(kFinishTickMs);
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        return;
-    }
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->isVisible() && !(w->windowFlags() & Qt::Popup))
-            w->close();
-    }
-    const bool windowLeft = std::any_of(tops.begin(), tops.end(), [](QWidget* w) {
-        return w->isVisible() && !(w->windowFlags() & Qt::Popup);
-    });
-    if (m_callInProgress || windowLeft || QApplication::activeModalWidget())
+    if (orvane::platform::closeWindowsStep() || m_callInProgress)
         return;   // the tick already due carries on
     ++m_token;    // nothing left to close: drop it
     m_phase = Phase::Done;
