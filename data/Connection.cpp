@@ -65,6 +65,7 @@ void Connection::Impl::open()
         return;
     const ConnectionParams configured = paramsSource ? paramsSource() : ConnectionParams{};
     dialect = configured.dialect > 0 ? configured.dialect : 3;
+    lockTimeoutSeconds = configured.lockTimeoutSeconds;
     // Routed anew at every attach: a server that was restarted may listen on another port now.
     const ConnectionParams params =
         routedThroughInstallation(configured, installFolder.isEmpty() ? hostProgramFolder() : installFolder);
@@ -154,12 +155,18 @@ ITransaction* Connection::Impl::transactionFor(const FbStatement& statement, boo
 
 ITransaction* Connection::Impl::begin(TransactionKind kind)
 {
-    // Read committed, record version: each statement sees what others committed before it; writers wait for
-    // a locked row rather than fail at once.
+    // Read committed, record version: each statement sees what others committed before it. Writers wait for a
+    // row that another transaction holds locked, since that one usually commits at once (two clerks drawing
+    // numbers of one date), but only for a few seconds: a lock held longer (a session left open on the row) ends
+    // in DbError::isLockTimeout, which the clerk is told, instead of a window that freezes for as long.
     static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                              isc_tpb_rec_version, isc_tpb_wait};
-    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                              isc_tpb_rec_version, isc_tpb_wait};
+    const auto seconds = static_cast<quint32>(lockTimeoutSeconds);
+    const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                       isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                                       static_cast<unsigned char>(seconds), static_cast<unsigned char>(seconds >> 8),
+                                       static_cast<unsigned char>(seconds >> 16),
+                                       static_cast<unsigned char>(seconds >> 24)};
     const bool ro = kind == TransactionKind::ReadOnly;
     try {
         fb::Status status;

@@ -1,9 +1,14 @@
 // The engine's client interface, reached once per process.
 #include "FbApi.h"
 
+#include "DataTexts.h"
+
 #include <firebird/Interface.h>
 
 #include <ibase.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace data::fb {
 
@@ -50,30 +55,25 @@ Firebird::IProvider* provider()
 
 namespace {
 
-// Codes anywhere in the status vector that say the attachment itself is gone, not just the statement.
-bool reportsLostConnection(const ISC_STATUS* errors)
+// Whether any error code of the status vector is one of `codes`.
+bool reportsAnyOf(const ISC_STATUS* errors, std::initializer_list<ISC_STATUS> codes)
 {
     for (const ISC_STATUS* p = errors; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         const ISC_STATUS value = *p++;
         if (kind == isc_arg_cstring)
             ++p;   // length, then the pointer
-        if (kind != isc_arg_gds)
-            continue;
-        switch (value) {
-        case isc_network_error:
-        case isc_net_read_err:
-        case isc_net_write_err:
-        case isc_conn_lost:
-        case isc_lost_db_connection:
-        case isc_shutdown:
-        case isc_att_shutdown:
+        if (kind == isc_arg_gds && std::find(codes.begin(), codes.end(), value) != codes.end())
             return true;
-        default:
-            break;
-        }
     }
     return false;
+}
+
+// Codes that say the attachment itself is gone, not just the statement.
+bool reportsLostConnection(const ISC_STATUS* errors)
+{
+    return reportsAnyOf(errors, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost,
+                                 isc_lost_db_connection, isc_shutdown, isc_att_shutdown});
 }
 
 } // namespace
@@ -88,7 +88,16 @@ DbError toDbError(const Firebird::FbException& e, const QString& operation)
     const int gdsCode = (errors[0] == isc_arg_gds) ? static_cast<int>(errors[1]) : 0;
     DbError error(QString::fromUtf8(buffer).trimmed(), sqlCode, operation, gdsCode);
     error.setConnectionLost(reportsLostConnection(errors));
-    return error;
+    return reportsAnyOf(errors, {isc_lock_timeout}) ? lockTimeoutError(error) : error;
+}
+
+DbError lockTimeoutError(const DbError& error)
+{
+    // The engine's text ("deadlock", "update conflicts with concurrent update", a transaction number) tells a clerk
+    // nothing; what to do does.
+    DbError timedOut(QString::fromUtf8(texts::rowLocked), error.sqlCode(), error.operation(), error.gdsCode());
+    timedOut.setLockTimeout(true);
+    return timedOut;
 }
 
 void throwDbError(const Firebird::FbException& e, const QString& operation)

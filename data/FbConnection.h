@@ -25,6 +25,7 @@ struct Connection::Impl {
     std::function<ConnectionParams()> paramsSource;
     QString installFolder;   // whose private server an embedded entry goes through; empty: the host program folder
     int dialect = 3;
+    int lockTimeoutSeconds = ConnectionParams::kDefaultLockTimeoutSeconds;   // of the entry, read at each attach
 
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share

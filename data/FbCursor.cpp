@@ -3,9 +3,20 @@
 
 #include "FbApi.h"
 
+#include <QElapsedTimer>
+
 using namespace Firebird;
 
 namespace data {
+
+namespace {
+
+// The engine counts a lock wait in whole seconds of its clock: a wait of N seconds ends between N - 1 and N seconds
+// after it began.
+constexpr qint64 kLockClockTickMs = 1000;
+constexpr qint64 kTimerSlackMs = 50;
+
+} // namespace
 
 FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params,
                    Mode mode)
@@ -27,6 +38,8 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connecti
     m_fieldDefs = m_statement->fieldDefs();
     connection.cursors.insert(this);
     fb::Status status;
+    QElapsedTimer running;
+    running.start();
     try {
         m_transaction = connection.transactionFor(*m_statement, &m_ownsTransaction);
         m_statement->bind(params, m_transaction);
@@ -57,7 +70,13 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connecti
             onLoss = Connection::Impl::OnLoss::Report;
         finish(true);
     } catch (const FbException& e) {
-        const DbError error = fb::toDbError(e, m_text);
+        DbError error = fb::toDbError(e, m_text);
+        // A writer that waited out the whole bound for a row another transaction still holds is told "update
+        // conflict", as is one whose holder committed meanwhile (which may simply run again): only the wait tells
+        // the two apart.
+        const qint64 waitedOut = connection.lockTimeoutSeconds * 1000 - kLockClockTickMs - kTimerSlackMs;
+        if (error.isUpdateConflict() && running.elapsed() >= waitedOut)
+            error = fb::lockTimeoutError(error);
         finish(false);
         throw error;
     } catch (...) {
