@@ -2,6 +2,7 @@
 // server that the test restarts while the host is held still, and through the window's wiring alone.
 #include "BillFixture.h"
 #include "bill/Texts.h"
+#include "bill/rules/BillNumbering.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
@@ -19,6 +20,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +390,58 @@ TEST(ServerRestart, SaveThatMeetsTheRestartFirstStoresTheBillAtOnce)
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_SUB WHERE MASTERBILLID = '%1'").arg(number)),
               1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER")), 1);
+}
+
+// The server goes while the save of a new bill is inside its transaction (its header insert waits on another
+// session's uncommitted row under the same number): the loss is reported, the bill stays as typed, and the next
+// post stores it under the number already drawn; one number is used for both attempts.
+TEST(ServerRestart, LossInsideTheSaveIsReportedAndTheNextPostKeepsTheNumber)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.run(QStringLiteral("start"))) << server.errors().toStdString();
+    qputenv("ORVANE_TEST_SERVER", QStringLiteral("localhost/%1").arg(server.port()).toUtf8());
+    qputenv("ORVANE_SERVER_PASSWORD", server.password().toUtf8());
+    billtest::BillFixture f;
+    qunsetenv("ORVANE_TEST_SERVER");
+
+    const QString date = QStringLiteral("2005/03/29");
+    f.newBillWithLine();
+    const int next = f.counter(date);
+    const QString number = bill::formatBillNumber(date, next);
+    data::Connection other(QStringLiteral("other session"), data::Connection::Role::Writing);
+    other.setParamsSource([p = f.db.params()] { return p; });
+    other.startTransaction();
+    data::Query hold(other, QStringLiteral("hold"));
+    hold.setSql(QStringLiteral("INSERT INTO ADMINISTER_MASTER (MASTERBILLID) VALUES (:ID)"));
+    hold.setParam(QStringLiteral("ID"), number);
+    hold.execute();
+
+    // Well inside the save's wait for the held number (the entry's lock timeout, 5 s by default).
+    bool restarted = false;
+    std::thread restart([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        restarted = server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start"));
+    });
+    f.messages.shown.clear();
+    try {
+        f.master.post();
+        ADD_FAILURE() << "the save went through without its server";
+    } catch (const data::Abort&) {
+        EXPECT_EQ(f.messages.shown, QStringList{QStringLiteral("warning:") + bill::texts::kConnectionLost});
+    } catch (const data::DbError& e) {
+        // The window attached anew before the server was back: that failure is what the clerk sees instead.
+        EXPECT_FALSE(e.isConnectionLost()) << e.what();
+    }
+    restart.join();
+    ASSERT_TRUE(restarted) << server.errors().toStdString();
+    EXPECT_TRUE(f.master.isEditing());
+
+    f.messages.shown.clear();
+    ASSERT_NO_THROW(f.master.post()) << f.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(f.master.fieldByName(QStringLiteral("MASTERBILLID")).asString(), number);
+    EXPECT_EQ(f.counter(date), next + 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_SUB WHERE MASTERBILLID = '%1'").arg(number)),
+              1);
 }
 
 // A list read in packets whose cursor dies with the server keeps the rows it has read and does not crash; opened
