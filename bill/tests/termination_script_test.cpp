@@ -49,7 +49,7 @@ QString storedBills()
 
 const QString kWindowUp = QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})");
 
-enum class Program { Host, Kavrel, Mendrin };
+enum class Program { Host, HostWithoutScript, Kavrel, Mendrin };
 
 struct Case {
     const char* name;
@@ -57,8 +57,8 @@ struct Case {
     QStringList script;   // the host's steps up to the moment of the signal
 };
 
-// The host with a new bill being typed, with a stored bill being edited, and with the price write-back dialog
-// open over a bill; the report program's preview; the sales-history viewer.
+// The host with a new bill being typed, with a stored bill being edited, with the price write-back dialog open
+// over a bill, and without a driver script at all; the report program's preview; the sales-history viewer.
 const QList<Case>& cases()
 {
     static const QList<Case> all{
@@ -77,6 +77,7 @@ const QList<Case>& cases()
           QStringLiteral(R"({"focus":"bsSkinDBGrid1"})"), QStringLiteral(R"({"type":"A0005"})"),
           QStringLiteral(R"({"key":"Enter"})"), QStringLiteral(R"({"key":"Ctrl+W"})"),
           QStringLiteral(R"({"expect":{"widget":"FormPriceReSet","title":"價格回存"}})")}},
+        {"HostWithoutScript", Program::HostWithoutScript, {}},
         {"ReportPreview", Program::Kavrel, {}},
         {"SalesHistoryViewer", Program::Mendrin, {}},
     };
@@ -134,6 +135,9 @@ TEST_P(Termination, ProgramEndsCleanlyAsOnANormalQuit)
         program.start(folder.filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), script.fileName()});
         break;
     }
+    case Program::HostWithoutScript:
+        program.start(folder.filePath(QStringLiteral("orvane-host")), {});
+        break;
     case Program::Kavrel:
         program.start(folder.filePath(QStringLiteral("Kavrel.exe")),
                       {QStringLiteral("FormOrvane"), QStringLiteral("202506020001")});
@@ -144,13 +148,16 @@ TEST_P(Termination, ProgramEndsCleanlyAsOnANormalQuit)
     }
     ASSERT_TRUE(program.waitForStarted());
 
-    // Ready: the host has reported its last step before the wait; the others have announced their window.
+    // Ready: the host has reported its last step before the wait; without a script, its window has opened its live
+    // item in run/; the others have announced their window.
     QByteArray output;
     const QByteArray lastStep = QStringLiteral("{\"step\":%1,").arg(p.what.script.size()).toUtf8();
     const QDeadlineTimer ready(kReadyTimeoutMs);
     const auto isReady = [&] {
         if (p.what.program == Program::Host)
             return output.contains(lastStep);
+        if (p.what.program == Program::HostWithoutScript)
+            return !runEntries().isEmpty();
         return !runEntries().filter(QStringLiteral(".window")).isEmpty();
     };
     while (!isReady() && !ready.hasExpired() && program.state() == QProcess::Running) {
