@@ -25,14 +25,6 @@ constexpr int kMaxCachedTexts = 512;
 
 QString noTransactionMessage() { return QStringLiteral("No transaction is active"); }
 
-// Per database as configured: how many times a connection to it found its attachment gone. A connection attached
-// before the latest loss attaches anew before its next statement.
-QHash<QString, quint64>& lossesByDatabase()
-{
-    static QHash<QString, quint64> losses;
-    return losses;
-}
-
 // The connection parameters block; the password goes to a server only, and never into any message.
 std::vector<unsigned char> connectBlock(const ConnectionParams& params, bool create)
 {
@@ -69,44 +61,23 @@ std::vector<unsigned char> connectBlock(const ConnectionParams& params, bool cre
 
 void Connection::Impl::open()
 {
-    if (attachment) {
-        if (lossSeen == lossesByDatabase().value(database))
-            return;
-        // A sibling connection found the server gone: this attachment went with it. A transaction still open on it
-        // is lost, and the statements meant for it must not go on outside it.
-        const bool inExplicit = explicitTransaction != nullptr;
-        close();
-        if (inExplicit) {
-            DbError lost(QStringLiteral("The connection to the database was lost; the transaction was rolled back"),
-                         0, QStringLiteral("connect %1").arg(database));
-            lost.setConnectionLost(true);
-            throw lost;
-        }
-    }
+    if (attachment)
+        return;
     const ConnectionParams configured = paramsSource ? paramsSource() : ConnectionParams{};
     dialect = configured.dialect > 0 ? configured.dialect : 3;
-    database = configured.database;
+    lockTimeoutSeconds = configured.lockTimeoutSeconds;
+    // Routed anew at every attach: a server that was restarted may listen on another port now.
     const ConnectionParams params =
         routedThroughInstallation(configured, installFolder.isEmpty() ? hostProgramFolder() : installFolder);
     const QString operation = QStringLiteral("connect %1").arg(configured.database);
-    const quint64 losses = lossesByDatabase().value(database);
     try {
         const std::vector<unsigned char> dpb = connectBlock(params, false);
         fb::Status status;
         attachment = fb::provider()->attachDatabase(&status, params.database.toUtf8().constData(),
                                                     unsigned(dpb.size()), dpb.data());
-        lossSeen = losses;
     } catch (const FbException& e) {
         fb::throwDbError(e, operation);
     }
-}
-
-void Connection::Impl::noteFailure(const DbError& error)
-{
-    if (!error.isConnectionLost() || !attachment)
-        return;
-    close();
-    ++lossesByDatabase()[database];
 }
 
 void Connection::Impl::close()
@@ -154,10 +125,6 @@ FbStatement* Connection::Impl::acquire(const QString& text)
     std::unique_ptr<FbStatement> statement;
     try {
         statement = std::make_unique<FbStatement>(attachment, transaction, text, dialect);
-    } catch (const DbError& e) {
-        rollbackQuietly(own);
-        noteFailure(e);
-        throw;
     } catch (...) {
         rollbackQuietly(own);
         throw;
@@ -188,21 +155,25 @@ ITransaction* Connection::Impl::transactionFor(const FbStatement& statement, boo
 
 ITransaction* Connection::Impl::begin(TransactionKind kind)
 {
-    // Read committed, record version: each statement sees what others committed before it; writers wait for
-    // a locked row rather than fail at once.
+    // Read committed, record version: each statement sees what others committed before it. Writers wait for a
+    // row that another transaction holds locked, since that one usually commits at once (two clerks drawing
+    // numbers of one date), but only for a few seconds: a lock held longer (a session left open on the row) ends
+    // in DbError::isLockTimeout, which the clerk is told, instead of a window that freezes for as long.
     static const unsigned char readOnly[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                              isc_tpb_rec_version, isc_tpb_wait};
-    static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                              isc_tpb_rec_version, isc_tpb_wait};
+    const auto seconds = static_cast<quint32>(lockTimeoutSeconds);
+    const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                       isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 4,
+                                       static_cast<unsigned char>(seconds), static_cast<unsigned char>(seconds >> 8),
+                                       static_cast<unsigned char>(seconds >> 16),
+                                       static_cast<unsigned char>(seconds >> 24)};
     const bool ro = kind == TransactionKind::ReadOnly;
     try {
         fb::Status status;
         return attachment->startTransaction(&status, ro ? sizeof readOnly : sizeof readWrite,
                                             ro ? readOnly : readWrite);
     } catch (const FbException& e) {
-        const DbError error = fb::toDbError(e, QStringLiteral("start transaction"));
-        noteFailure(error);
-        throw error;
+        fb::throwDbError(e, QStringLiteral("start transaction"));
     }
 }
 
@@ -277,20 +248,15 @@ void Connection::open() { d->open(); }
 void Connection::close() { d->close(); }
 bool Connection::isConnected() const { return d->attachment != nullptr; }
 
-void Connection::reconnect()
-{
-    d->close();
-    d->open();
-}
-
 void Connection::startTransaction()
 {
     if (d->role != Role::Writing)
         throw DbError(QStringLiteral("Connection %1 does not run explicit transactions").arg(d->name));
     if (d->explicitTransaction)
         throw DbError(QStringLiteral("A transaction is already active"));
-    d->open();
-    d->explicitTransaction = d->begin(Impl::TransactionKind::ReadWrite);
+    // Nothing has happened in it yet: an attachment found dead here is simply replaced.
+    Impl::OnLoss onLoss = Impl::OnLoss::RunAgain;
+    d->survivingLoss(onLoss, [this] { d->explicitTransaction = d->begin(Impl::TransactionKind::ReadWrite); });
 }
 
 void Connection::commit()
@@ -298,12 +264,8 @@ void Connection::commit()
     if (!d->explicitTransaction)
         throw DbError(noTransactionMessage());
     d->abandonCursors(d->explicitTransaction);
-    try {
-        Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit"));
-    } catch (const DbError& e) {
-        d->noteFailure(e);
-        throw;
-    }
+    Impl::OnLoss onLoss = Impl::OnLoss::Report;
+    d->survivingLoss(onLoss, [this] { Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit")); });
 }
 
 void Connection::rollback()
@@ -373,24 +335,27 @@ void Connection::executeScript(const QString& script)
     if (!current.trimmed().isEmpty())
         statements.append(current.trimmed());
 
-    d->open();
     for (const QString& statement : std::as_const(statements)) {
         if (statement.isEmpty() || isClientCommand(statement))
             continue;
-        ITransaction* transaction = d->explicitTransaction;
-        ITransaction* own = nullptr;
-        if (!transaction)
-            transaction = own = d->begin(Impl::TransactionKind::ReadWrite);
-        try {
-            fb::Status status;
-            d->attachment->execute(&status, transaction, 0, statement.toUtf8().constData(), unsigned(d->dialect),
-                                   nullptr, nullptr, nullptr, nullptr);
-        } catch (const FbException& e) {
-            const DbError error = fb::toDbError(e, statement);
-            Impl::rollbackQuietly(own);
-            throw error;
-        }
-        Impl::commitOwned(own, statement);
+        Impl::OnLoss onLoss = Impl::OnLoss::RunAgain;
+        d->survivingLoss(onLoss, [&] {
+            ITransaction* transaction = d->explicitTransaction;
+            ITransaction* own = nullptr;
+            if (!transaction)
+                transaction = own = d->begin(Impl::TransactionKind::ReadWrite);
+            try {
+                fb::Status status;
+                d->attachment->execute(&status, transaction, 0, statement.toUtf8().constData(),
+                                       unsigned(d->dialect), nullptr, nullptr, nullptr, nullptr);
+            } catch (const FbException& e) {
+                const DbError error = fb::toDbError(e, statement);
+                Impl::rollbackQuietly(own);
+                throw error;
+            }
+            onLoss = Impl::OnLoss::Report;
+            Impl::commitOwned(own, statement);
+        });
     }
 }
 

@@ -18,9 +18,11 @@ class Query;
 //  Writing (SQLConnection2): explicit transactions (read committed, wait on locks) by startTransaction();
 //    a statement run outside one is committed at once.
 // Prepared statements are cached per statement text and reused for the life of the attachment.
-// A lost connection (server restarted, network gone) drops the attachment: the next use attaches anew, with the
-// reading transaction begun again and every statement prepared again; a select outside an explicit transaction is
-// run once more on the new attachment, anything else reports the loss (DbError::isConnectionLost).
+// One rule for a lost connection (server stopped or restarted, network gone, connection shut down), on both roles:
+// the dead attachment is dropped with its transactions and prepared statements, and a new one is made. A statement
+// that had not taken effect (outside an explicit transaction and not yet committed), and the start of an explicit
+// transaction, run again on the new attachment; a loss inside an explicit transaction, during a commit or in the
+// middle of a result is reported (DbError::isConnectionLost), with the new attachment already in place.
 class Connection {
 public:
     enum class Role { Reading, Writing };
@@ -41,8 +43,6 @@ public:
     void open();               // no-op when connected; DbError when the database cannot be reached
     void close();              // rolls back an open explicit transaction
     bool isConnected() const;
-    // Drops the attachment, whatever state it is in, and attaches anew (after a lost connection).
-    void reconnect();
 
     void startTransaction();   // Writing only; DbError if one is active
     void commit();

@@ -22,6 +22,7 @@ const char* const kKeyDatabase = "Database";
 const char* const kKeyUserName = "User_Name";
 const char* const kKeyPassword = "Password";
 const char* const kKeyDialect = "SQLDialect";
+const char* const kKeyLockTimeout = "LockTimeout";
 
 // Problems, each shown after the file's name. None of them may ever carry the password.
 const char* const kFileNotFound = "connection file not found";
@@ -29,6 +30,7 @@ const char* const kCannotRead = "connection file cannot be read";
 const char* const kNoEntry = "no connection entry '%1'";
 const char* const kNoDatabase = "connection entry '%1' names no Database";
 const char* const kBadDialect = "connection entry '%1' has the invalid SQLDialect '%2'";
+const char* const kBadLockTimeout = "connection entry '%1' has the invalid LockTimeout '%2' (seconds, %3 to %4)";
 const char* const kTooLong = "connection entry '%1': %2 is too long (at most %3 bytes)";
 const char* const kReadableByOthers =
     "%1 can be read by other users, so its password is not used; make the file readable by its owner only "
@@ -156,6 +158,18 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
         params.dialect = dialect.toInt(&ok);
         if (!ok || params.dialect < 1 || params.dialect > 3)
             fail(iniPath, QString::fromLatin1(kBadDialect).arg(name, dialect));
+    }
+
+    const QString lockTimeout = entry(kKeyLockTimeout);
+    if (!lockTimeout.isEmpty()) {
+        bool ok = false;
+        params.lockTimeoutSeconds = lockTimeout.toInt(&ok);
+        if (!ok || params.lockTimeoutSeconds < ConnectionParams::kMinLockTimeoutSeconds
+            || params.lockTimeoutSeconds > ConnectionParams::kMaxLockTimeoutSeconds)
+            fail(iniPath, QString::fromLatin1(kBadLockTimeout)
+                              .arg(name, lockTimeout)
+                              .arg(ConnectionParams::kMinLockTimeoutSeconds)
+                              .arg(ConnectionParams::kMaxLockTimeoutSeconds));
     }
 
     // An installation may keep the credentials out of the file altogether.

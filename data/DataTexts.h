@@ -26,5 +26,7 @@ inline constexpr char notFloat[] = "'%1' is not a valid floating point value";
 inline constexpr char nullToDouble[] = "Could not convert variant of type (Null) into type (Double)";
 // %1 display label, %2 the character that code page 950 lacks.
 inline constexpr char unencodable[] = "「%1」含有無法儲存的字元「%2」，請改用其他字元";
+// Another user holds a row the statement must change, for longer than the connection waits.
+inline constexpr char rowLocked[] = "資料正由其他使用者修改中，請稍後再試";
 
 } // namespace data::texts

@@ -14,6 +14,8 @@ bool DbError::isUpdateConflict() const
 {
     // Under read committed + wait the engine reports a concurrent update as a "deadlock" whose next code is
     // update_conflict; both come with SQLCODE -913 and both are cured by running the transaction again.
+    if (m_lockTimeout)
+        return false;
     return m_sqlCode == kSqlCodeDeadlock || m_gdsCode == isc_update_conflict || m_gdsCode == isc_deadlock;
 }
 

@@ -48,18 +48,25 @@ public:
     int sqlCode() const { return m_sqlCode; }
     int gdsCode() const { return m_gdsCode; }   // first isc_ error code of the status vector
     const QString& operation() const { return m_operation; }
-    bool isUpdateConflict() const;              // "update conflicts with concurrent update" (-913 / isc_update_conflict)
+    // "update conflicts with concurrent update" (-913 / isc_update_conflict): running the transaction again cures
+    // it. Never true for a lock timeout, which the same code comes with.
+    bool isUpdateConflict() const;
     bool isUniqueViolation() const;             // unique or primary key violated (isc_unique_key_violation)
     // The connection to the server is gone (network error, server shut down or restarted): the attachment is dead
     // and only a new one can go on.
     bool isConnectionLost() const { return m_connectionLost; }
     void setConnectionLost(bool lost) { m_connectionLost = lost; }
+    // Another user held a row this statement had to change for longer than the connection waits (the entry's
+    // LockTimeout): nothing of the statement was done; the same work may succeed once the other user is done.
+    bool isLockTimeout() const { return m_lockTimeout; }
+    void setLockTimeout(bool timedOut) { m_lockTimeout = timedOut; }
 
 private:
     int m_sqlCode;
     int m_gdsCode;
     QString m_operation;
     bool m_connectionLost = false;
+    bool m_lockTimeout = false;
 };
 
 // A file that cannot be read or is malformed; the message names the file and what is wrong.

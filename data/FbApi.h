@@ -25,6 +25,8 @@ public:
 // The server's message text (all lines), SQLCODE and first error code, with the operation that ran it.
 DbError toDbError(const Firebird::FbException& e, const QString& operation);
 [[noreturn]] void throwDbError(const Firebird::FbException& e, const QString& operation);
+// The same failure told as a lock timeout (DbError::isLockTimeout), with the text for the clerk.
+DbError lockTimeoutError(const DbError& error);
 
 // Releases an interface that has no owner any more, ignoring the engine's complaints (used on error paths and in
 // destructors, where there is nobody left to tell).

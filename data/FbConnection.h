@@ -25,8 +25,7 @@ struct Connection::Impl {
     std::function<ConnectionParams()> paramsSource;
     QString installFolder;   // whose private server an embedded entry goes through; empty: the host program folder
     int dialect = 3;
-    QString database;        // the entry's database as configured (the key shared with sibling connections)
-    quint64 lossSeen = 0;    // the losses of that database this attachment was made after
+    int lockTimeoutSeconds = ConnectionParams::kDefaultLockTimeoutSeconds;   // of the entry, read at each attach
 
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share
@@ -36,10 +35,21 @@ struct Connection::Impl {
 
     void open();
     void close();
-    // A failure that says the attachment is gone drops it (cursors, transactions, prepared statements), so that the
-    // next use attaches anew, and tells the other connections to the same database to do the same: a server that
-    // went away took their attachments with it.
-    void noteFailure(const DbError& error);
+
+    // What work that finds the attachment gone may do on a new one.
+    enum class OnLoss {
+        RunAgain,   // nothing of it can have taken effect on the server: it runs once more on a new attachment
+        Report,     // it may have (a commit was under way, rows were handed out): the loss is reported
+    };
+    // The one reconnection rule of both connections, for everything that uses the attachment (preparing, starting a
+    // transaction, running, fetching, committing). When `work` finds the attachment gone (the server stopped or
+    // restarted, the network down, the connection shut down), the attachment is dropped with everything on it.
+    // Work that had no effect yet (onLoss still RunAgain, and no explicit transaction, which died with the
+    // attachment) then runs once more on a new attachment; anything else reports the loss (DbError with
+    // isConnectionLost) once a new attachment is in place, so that the caller's next attempt finds a live one; a
+    // failure to attach is reported instead. `work` sets onLoss to Report before it commits.
+    template <class Work>
+    auto survivingLoss(OnLoss& onLoss, Work&& work) -> decltype(work());
 
     // A statement for this text, prepared once and kept; a second concurrent run of the same text gets its own.
     FbStatement* acquire(const QString& text);
@@ -58,5 +68,25 @@ struct Connection::Impl {
 };
 
 Connection::Impl& implOf(const Connection& connection);
+
+template <class Work>
+auto Connection::Impl::survivingLoss(OnLoss& onLoss, Work&& work) -> decltype(work())
+{
+    for (bool firstRun = true;; firstRun = false) {
+        open();
+        try {
+            return work();
+        } catch (const DbError& error) {
+            if (!error.isConnectionLost())
+                throw;
+            const bool runAgain = firstRun && onLoss == OnLoss::RunAgain && !explicitTransaction;
+            close();
+            if (!runAgain) {
+                open();
+                throw;
+            }
+        }
+    }
+}
 
 } // namespace data

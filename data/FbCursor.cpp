@@ -3,57 +3,60 @@
 
 #include "FbApi.h"
 
+#include <QElapsedTimer>
+
 using namespace Firebird;
 
 namespace data {
+
+namespace {
+
+// The engine counts a lock wait in whole seconds of its clock: a wait of N seconds ends between N - 1 and N seconds
+// after it began.
+constexpr qint64 kLockClockTickMs = 1000;
+constexpr qint64 kTimerSlackMs = 50;
+
+} // namespace
 
 FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params,
                    Mode mode)
     : m_connection(&connection), m_text(text)
 {
-    // A statement that never reached the server, or a select outside an explicit transaction, runs once more on a
-    // new attachment when the old one turns out to be gone: nothing of it had an effect.
-    const bool inExplicit = connection.explicitTransaction != nullptr;
-    bool ran = false;
-    try {
-        start(params, mode, ran);
-    } catch (const DbError& e) {
-        if (!e.isConnectionLost() || inExplicit || (ran && !m_wasSelect))
-            throw;
-        ran = false;
-        start(params, mode, ran);
-    }
+    // Outside an explicit transaction a statement runs in a transaction of the connection's own, which it commits
+    // itself: until that commit nothing of it has taken effect, and it may run again on a new attachment.
+    Connection::Impl::OnLoss onLoss = Connection::Impl::OnLoss::RunAgain;
+    connection.survivingLoss(onLoss, [&] { start(params, mode, onLoss); });
 }
 
-void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ran)
+void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connection::Impl::OnLoss& onLoss)
 {
     Connection::Impl& connection = *m_connection;
-    try {
-        m_statement = connection.acquire(m_text);
-    } catch (const DbError& e) {
-        connection.noteFailure(e);
-        throw;
-    }
+    m_statement = connection.acquire(m_text);
     m_wasSelect = m_statement->isSelect();
     m_columnNames = m_statement->columnNames();
     m_columnIndex = m_statement->columnIndex();
     m_fieldDefs = m_statement->fieldDefs();
     connection.cursors.insert(this);
     fb::Status status;
+    QElapsedTimer running;
+    running.start();
     try {
         m_transaction = connection.transactionFor(*m_statement, &m_ownsTransaction);
         m_statement->bind(params, m_transaction);
         IStatement* handle = m_statement->handle();
-        ran = true;
+        // Its own read-write transaction is committed below: from then on its effect is unknown after a loss.
+        const bool commitsWrites = m_ownsTransaction && !m_wasSelect;
         if (m_statement->hasCursor()) {
             m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
                                              m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
             // Over a network the first fetch is where a dead connection shows: read the first row here, where the
             // statement may still run again.
             if (mode == Mode::Open)
-                m_first = fetch();
+                m_first = fetchRow();
             if (mode == Mode::Execute) {
-                m_pending = fetch();
+                m_pending = fetchRow();
+                if (commitsWrites)
+                    onLoss = Connection::Impl::OnLoss::Report;
                 close();
             }
             return;
@@ -63,16 +66,19 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ra
         m_rowsAffected = int(handle->getAffectedRecords(&status));
         if (m_statement->columnCount() > 0)
             m_pending = m_statement->readRow(m_transaction);
+        if (commitsWrites)
+            onLoss = Connection::Impl::OnLoss::Report;
         finish(true);
     } catch (const FbException& e) {
-        const DbError error = fb::toDbError(e, m_text);
+        DbError error = fb::toDbError(e, m_text);
+        // A writer that waited out the whole bound for a row another transaction still holds is told "update
+        // conflict", as is one whose holder committed meanwhile (which may simply run again): only the wait tells
+        // the two apart.
+        const qint64 waitedOut = connection.lockTimeoutSeconds * 1000 - kLockClockTickMs - kTimerSlackMs;
+        if (error.isUpdateConflict() && running.elapsed() >= waitedOut)
+            error = fb::lockTimeoutError(error);
         finish(false);
-        connection.noteFailure(error);
         throw error;
-    } catch (const DbError& e) {
-        finish(false);
-        connection.noteFailure(e);
-        throw;
     } catch (...) {
         finish(false);
         throw;
@@ -101,6 +107,13 @@ std::optional<QVector<QVariant>> FbCursor::fetch()
         row.swap(m_pending);
         return row;
     }
+    // Rows handed out already cannot be taken back: a loss from here on is reported.
+    Connection::Impl::OnLoss onLoss = Connection::Impl::OnLoss::Report;
+    return m_connection->survivingLoss(onLoss, [this] { return fetchRow(); });
+}
+
+std::optional<QVector<QVariant>> FbCursor::fetchRow()
+{
     try {
         fb::Status status;
         if (m_resultSet->fetchNext(&status, m_statement->outputBuffer()) == IStatus::RESULT_OK)
@@ -108,15 +121,9 @@ std::optional<QVector<QVariant>> FbCursor::fetch()
     } catch (const FbException& e) {
         const DbError error = fb::toDbError(e, m_text);
         finish(false);
-        m_connection->noteFailure(error);
         throw error;
     }
-    try {
-        finish(true);
-    } catch (const DbError& e) {
-        m_connection->noteFailure(e);
-        throw;
-    }
+    finish(true);
     return std::nullopt;
 }
 

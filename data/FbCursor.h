@@ -40,8 +40,10 @@ public:
     void abandon();
 
 private:
-    // Prepares (from the cache), binds and runs; `ran` turns true once the statement went to the server.
-    void start(const QHash<QString, QVariant>& params, Mode mode, bool& ran);
+    // Prepares (from the cache), binds and runs; turns onLoss to Report before it commits work of its own.
+    void start(const QHash<QString, QVariant>& params, Mode mode, Connection::Impl::OnLoss& onLoss);
+    // The result's next row from the server (finished and committed at its end).
+    std::optional<QVector<QVariant>> fetchRow();
     void finish(bool commit);
 
     Connection::Impl* m_connection;

@@ -15,10 +15,10 @@ Transaction::Transaction(Connection& connection, Start start) : m_connection(con
     }
     // Any connection applies changes this way, the reading one included: the role check of startTransaction is
     // for the window's explicit transactions only.
-    c.open();
     if (c.explicitTransaction)
         return;
-    c.explicitTransaction = c.begin(Connection::Impl::TransactionKind::ReadWrite);
+    Connection::Impl::OnLoss onLoss = Connection::Impl::OnLoss::RunAgain;
+    c.survivingLoss(onLoss, [&c] { c.explicitTransaction = c.begin(Connection::Impl::TransactionKind::ReadWrite); });
     m_owned = true;
 }
 

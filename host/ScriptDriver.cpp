@@ -5,6 +5,8 @@
 #include "StepKinds.h"
 #include "WidgetLookup.h"
 
+#include "platform/WindowsEnding.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QJsonArray>
@@ -219,6 +221,14 @@ QString ScriptDriver::checkReturned(const Step& step)
     return {};
 }
 
+void ScriptDriver::stop()
+{
+    if (isStopping())
+        return;
+    ++m_token;   // the step under way goes no further
+    startFinishing();
+}
+
 void ScriptDriver::startFinishing()
 {
     m_phase = Phase::Finishing;
@@ -237,24 +247,7 @@ void ScriptDriver::finishTick()
     // Closing a window may open a box inside the close (a pending field edit refused as its editor loses the focus):
     // the next tick must already be due, so that it fires inside that box's loop and closes it.
     schedule(kFinishTickMs);
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        return;
-    }
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->isVisible() && !(w->windowFlags() & Qt::Popup))
-            w->close();
-    }
-    const bool windowLeft = std::any_of(tops.begin(), tops.end(), [](QWidget* w) {
-        return w->isVisible() && !(w->windowFlags() & Qt::Popup);
-    });
-    if (m_callInProgress || windowLeft || QApplication::activeModalWidget())
+    if (orvane::platform::closeWindowsStep() || m_callInProgress)
         return;   // the tick already due carries on
     ++m_token;    // nothing left to close: drop it
     m_phase = Phase::Done;

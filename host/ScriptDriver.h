@@ -34,6 +34,8 @@ public:
     bool isStopping() const { return m_phase == Phase::Finishing || m_phase == Phase::Done; }
     bool isDone() const { return m_phase == Phase::Done; }
     bool hasPassed() const { return !m_failed; }
+    // The program is asked to end: no further step runs, and the windows are closed as at the end of the script.
+    void stop();
 
     // Each step kind has one handler: an action, after which the step settles and is judged, or a beginning that
     // runs the step's own phases (waiting, awaiting a return).

@@ -3,6 +3,9 @@
 #include "Script.h"
 #include "ScriptDriver.h"
 
+#include "platform/TerminationSignals.h"
+#include "platform/WindowsEnding.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +66,20 @@ QString modulePath()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // SIGTERM or SIGINT ends the run as closing the window would: the windows are closed (a bill being entered is
+    // dropped without a question, nothing is saved), ShowForm returns and no further call is made. In place before
+    // the module makes its first database call.
+    std::optional<host::ScriptDriver> driver;
+    bool ending = false;
+    const orvane::platform::TerminationSignals termination([&](int) {
+        if (ending)
+            return;
+        ending = true;
+        if (driver)
+            driver->stop();
+        else
+            orvane::platform::endAllWindows({});
+    });
 
     const std::optional<Options> options = parseOptions(QCoreApplication::arguments());
     if (!options) {
@@ -97,13 +114,12 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
-    std::optional<host::ScriptDriver> driver;
     if (script) {
         driver.emplace(std::move(*script));
         driver->start();
     }
     for (int i = 0; i < options->calls; ++i) {
-        if (driver && driver->isStopping())
+        if (ending || (driver && driver->isStopping()))
             break;
         if (driver)
             driver->callStarted();

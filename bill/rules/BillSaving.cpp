@@ -175,12 +175,9 @@ void BillSaving::attach()
     master.afterCancel = [this](data::Dataset& d) { CDS_SaleMasterAfterCancel(d); };
 }
 
-void BillSaving::reconnectAfterLoss()
+void BillSaving::refuseAfterLoss()
 {
     m_view.setBusy(false);
-    // Any failure here (the server is still down) is the one the user sees; the next F8 tries again.
-    m_context.writing->reconnect();
-    m_context.reading->reconnect();
     refuse(texts::kConnectionLost);
 }
 
@@ -238,7 +235,7 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
     } catch (const data::DbError& e) {
         if (!e.isConnectionLost())
             throw;
-        reconnectAfterLoss();
+        refuseAfterLoss();
     }
 }
 

@@ -47,9 +47,9 @@ private:
     struct Columns;
 
     [[noreturn]] void refuse(const QString& message);
-    // After a save that lost its connection: both connections attached anew, then the message; the bill stays as
-    // it is, so that the next F8 stores it whole.
-    [[noreturn]] void reconnectAfterLoss();
+    // The connection was lost inside the number's or the save's transaction, and the data layer has attached anew:
+    // the message; the bill stays as it is, so that the next F8 stores it whole under the number it keeps.
+    [[noreturn]] void refuseAfterLoss();
     void numberAndSave(data::Dataset& master);
     void settleEditedLine();
     bool hasStoredLine() const;

@@ -2,6 +2,7 @@
 // server that the test restarts while the host is held still, and through the window's wiring alone.
 #include "BillFixture.h"
 #include "bill/Texts.h"
+#include "bill/rules/BillNumbering.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Errors.h"
@@ -11,12 +12,17 @@
 #include "support/HostRun.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +227,58 @@ QStringList billSavedThenAnotherTyped(Line line)
     return steps;
 }
 
+// The database servers of an installation: the server processes whose lock folder is the installation's own (found
+// by what they run and where, not by a pid file, which may name anything).
+QList<pid_t> serversOf(const QString& folder)
+{
+    const QByteArray lock = "FIREBIRD_LOCK=" + QFile::encodeName(QDir(folder).filePath(QStringLiteral("fblock")));
+    QList<pid_t> servers;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const int pid = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != QStringLiteral("/usr/sbin/firebird"))
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(lock))
+            servers << pid_t(pid);
+    }
+    return servers;
+}
+
+// The parent of a process, 0 when it is gone (or a zombie).
+pid_t liveParentOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses, so read after its last ')'.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 2 || fields.at(0) == "Z")
+        return 0;
+    return pid_t(fields.at(1).toInt());
+}
+
+QString engineHostFolder()
+{
+    return QStringLiteral(ORVANE_BINARY_DIR "/bill/tests/reconnect-engine-host");
+}
+
+bool ensureEngine(const QString& folder)
+{
+    QProcess ensure;
+    ensure.start(QDir(folder).filePath(QStringLiteral("orvane-engine")), {QStringLiteral("ensure")});
+    return ensure.waitForFinished(kStepTimeoutMs) && ensure.exitStatus() == QProcess::NormalExit
+           && ensure.exitCode() == 0;
+}
+
+// Who starts the killed server again before F8: the next program of the installation, or the window itself when it
+// attaches anew.
+enum class Restarter { NextProgram, Window };
+
 } // namespace
 
 void ServerInstallation::restartThenSave(Line line)
@@ -252,6 +310,40 @@ TEST_F(ServerInstallation, LineLookUpThatMeetsTheRestartLetsTheSameF8StoreTheBil
     restartThenSave(Line::Editing);
 }
 
+// A stored bill edited after the restart: a second line's look-up meets the restart first (the reading connection
+// attaches anew there), then F8 starts the save's transaction on the writing connection, whose attachment died with
+// the same server. Starting a transaction has no effect on the server, so it starts again on a new attachment and
+// that one F8 stores the bill with both lines. Before, the loss of the writing connection went unnoticed until the
+// save's transaction failed, and F8 only said to save again.
+TEST_F(ServerInstallation, StoredBillEditedAcrossARestartWithALookUpIsStoredByOneF8)
+{
+    QStringList steps{kWindowUp};
+    steps << kBillTyped << QStringLiteral(R"({"key":"F8"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})");
+    const int restartAfter = int(steps.size());
+    steps << QStringLiteral(R"({"wait_ms":3000})") << QStringLiteral(R"({"key":"F7"})")
+          << QStringLiteral(R"({"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"V_QTY"}})")
+          << QStringLiteral(R"({"key":"Down"})") << QStringLiteral(R"({"type":"A0001"})")
+          << QStringLiteral(R"({"key":"Enter"})")
+          << QStringLiteral(R"({"expect":{"cell":{"grid":"bsSkinDBGrid1","row":1,"field":"TEMPPRODID"},"text":"A0001"}})")
+          << QStringLiteral(R"({"key":"F8"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})");
+    const int before = billCount();
+    const hosttest::HostRun r = runRestartingServer(server, steps, restartAfter);
+    ASSERT_EQ(r.exitCode, 0) << hosttest::outputOf(r);
+    EXPECT_EQ(billCount(), before + 1);
+    hosttest::HostDatabase db(hostFolder(), hosttest::HostDatabase::Via::Settings);
+    const QString number =
+        db.scalar(QStringLiteral("SELECT MAX(MASTERBILLID) FROM ADMINISTER_MASTER WHERE BILL_DATE = :ID"),
+                  QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")))
+            .toString();
+    const QList<hosttest::Row> lines = db.rows(
+        QStringLiteral("SELECT PROD_ID FROM ADMINISTER_SUB WHERE MASTERBILLID = :ID ORDER BY KEYINTIME"), number);
+    ASSERT_EQ(lines.size(), 2) << number.toStdString();
+    EXPECT_EQ(lines.at(0).value(QStringLiteral("PROD_ID")).toString(), QStringLiteral("A0001"));
+    EXPECT_EQ(lines.at(1).value(QStringLiteral("PROD_ID")).toString(), QStringLiteral("A0001"));
+}
+
 // The reading connection reconnects by itself: a look-up after the restart finds the customer.
 TEST_F(ServerInstallation, LookUpsGoOnAfterARestart)
 {
@@ -268,8 +360,9 @@ TEST_F(ServerInstallation, LookUpsGoOnAfterARestart)
 }
 
 // The save itself is the first to meet the restarted server (a stored bill edited: nothing else runs before its
-// transaction): the user is told, the bill stays as typed, and the next post stores it whole over the stored one.
-TEST(ServerRestart, SaveThatMeetsTheRestartSaysSoAndTheNextPostStoresTheBill)
+// transaction): the transaction starts again on a new attachment, and that first post stores the bill whole over the
+// stored one, with nothing to tell the user.
+TEST(ServerRestart, SaveThatMeetsTheRestartFirstStoresTheBillAtOnce)
 {
     LoopbackServer server;
     ASSERT_NE(server.port(), 0);
@@ -288,19 +381,67 @@ TEST(ServerRestart, SaveThatMeetsTheRestartSaysSoAndTheNextPostStoresTheBill)
     ASSERT_TRUE(server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start")))
         << server.errors().toStdString();
     f.messages.shown.clear();
-    EXPECT_THROW(f.master.post(), data::Abort);
-    EXPECT_EQ(f.messages.shown, QStringList{QStringLiteral("warning:") + bill::texts::kConnectionLost});
-    EXPECT_TRUE(f.master.isEditing());
-    EXPECT_EQ(f.master.fieldByName(QStringLiteral("NOTE")).asString(), QStringLiteral("typed across the restart"));
-
-    f.messages.shown.clear();
     ASSERT_NO_THROW(f.master.post()) << f.messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(u'|').toStdString();
+    EXPECT_FALSE(f.master.isEditing());
     EXPECT_EQ(f.scalar(QStringLiteral("SELECT NOTE FROM ADMINISTER_MASTER WHERE MASTERBILLID = '%1'").arg(number))
                   .toString(),
               QStringLiteral("typed across the restart"));
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_SUB WHERE MASTERBILLID = '%1'").arg(number)),
               1);
     EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER")), 1);
+}
+
+// The server goes while the save of a new bill is inside its transaction (its header insert waits on another
+// session's uncommitted row under the same number): the loss is reported, the bill stays as typed, and the next
+// post stores it under the number already drawn; one number is used for both attempts.
+TEST(ServerRestart, LossInsideTheSaveIsReportedAndTheNextPostKeepsTheNumber)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.run(QStringLiteral("start"))) << server.errors().toStdString();
+    qputenv("ORVANE_TEST_SERVER", QStringLiteral("localhost/%1").arg(server.port()).toUtf8());
+    qputenv("ORVANE_SERVER_PASSWORD", server.password().toUtf8());
+    billtest::BillFixture f;
+    qunsetenv("ORVANE_TEST_SERVER");
+
+    const QString date = QStringLiteral("2005/03/29");
+    f.newBillWithLine();
+    const int next = f.counter(date);
+    const QString number = bill::formatBillNumber(date, next);
+    data::Connection other(QStringLiteral("other session"), data::Connection::Role::Writing);
+    other.setParamsSource([p = f.db.params()] { return p; });
+    other.startTransaction();
+    data::Query hold(other, QStringLiteral("hold"));
+    hold.setSql(QStringLiteral("INSERT INTO ADMINISTER_MASTER (MASTERBILLID) VALUES (:ID)"));
+    hold.setParam(QStringLiteral("ID"), number);
+    hold.execute();
+
+    // Well inside the save's wait for the held number (the entry's lock timeout, 5 s by default).
+    bool restarted = false;
+    std::thread restart([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        restarted = server.run(QStringLiteral("stop")) && server.run(QStringLiteral("start"));
+    });
+    f.messages.shown.clear();
+    try {
+        f.master.post();
+        ADD_FAILURE() << "the save went through without its server";
+    } catch (const data::Abort&) {
+        EXPECT_EQ(f.messages.shown, QStringList{QStringLiteral("warning:") + bill::texts::kConnectionLost});
+    } catch (const data::DbError& e) {
+        // The window attached anew before the server was back: that failure is what the clerk sees instead.
+        EXPECT_FALSE(e.isConnectionLost()) << e.what();
+    }
+    restart.join();
+    ASSERT_TRUE(restarted) << server.errors().toStdString();
+    EXPECT_TRUE(f.master.isEditing());
+
+    f.messages.shown.clear();
+    ASSERT_NO_THROW(f.master.post()) << f.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(f.master.fieldByName(QStringLiteral("MASTERBILLID")).asString(), number);
+    EXPECT_EQ(f.counter(date), next + 1);
+    EXPECT_EQ(f.count(QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_SUB WHERE MASTERBILLID = '%1'").arg(number)),
+              1);
 }
 
 // A list read in packets whose cursor dies with the server keeps the rows it has read and does not crash; opened
@@ -394,3 +535,96 @@ TEST(ServerRestart, TransactionLostWithItsServerLetsNoLaterStatementRunOutsideIt
     read.open();
     EXPECT_EQ(read.asInteger(QStringLiteral("N")), 0);
 }
+
+// The installation's own server is SIGKILLed while a bill is typed (after a first one was saved, so both connections
+// hold attachments to it). The server comes back through orvane-engine ensure, run by the next program of the
+// installation or by the window's own reconnection, and the next F8 stores the typed bill whole.
+class EngineInstallation : public ::testing::TestWithParam<Restarter> {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_NO_FATAL_FAILURE(hosttest::makeHostFolder(engineHostFolder(), QStringLiteral("demo")));
+    }
+    // The server would outlive the suite until it is idle; a folder laid out again must not meet it.
+    static void TearDownTestSuite()
+    {
+        QProcess stop;
+        stop.start(QDir(engineHostFolder()).filePath(QStringLiteral("orvane-engine")), {QStringLiteral("stop")});
+        stop.waitForFinished(kStepTimeoutMs);
+    }
+};
+
+TEST_P(EngineInstallation, BillTypedWhileTheServerIsKilledIsStoredByTheNextF8)
+{
+    const QString folder = engineHostFolder();
+    const auto billCount = [&folder] {
+        hosttest::HostDatabase db(folder, hosttest::HostDatabase::Via::Settings);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt();
+    };
+    const int before = billCount();
+    QStringList steps = billSavedThenAnotherTyped(Line::Posted);
+    const int killAfter = int(steps.size());
+    steps << QStringLiteral(R"({"wait_ms":3000})") << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})")
+          << QStringLiteral(R"({"key":"F8"})")
+          << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})");
+
+    QTemporaryDir elsewhere;
+    QFile script(elsewhere.filePath(QStringLiteral("script.jsonl")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(steps.join(QLatin1Char('\n')).toUtf8());
+    script.close();
+    QProcess host;
+    host.setWorkingDirectory(elsewhere.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QDir(folder).filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), script.fileName()});
+    ASSERT_TRUE(host.waitForStarted());
+    QByteArray output;
+    bool killed = false;
+    while (host.state() != QProcess::NotRunning && !killed) {
+        host.waitForReadyRead(1000);
+        output += host.readAllStandardOutput();
+        if (!output.contains(QStringLiteral("{\"step\":%1,").arg(killAfter).toUtf8()))
+            continue;
+        ::kill(pid_t(host.processId()), SIGSTOP);
+        const QList<pid_t> servers = serversOf(folder);
+        EXPECT_EQ(servers.size(), 1);
+        QList<pid_t> supervisors;
+        for (const pid_t server : servers) {
+            supervisors << liveParentOf(server);
+            ::kill(server, SIGKILL);
+        }
+        // The supervisor either starts a new server itself or ends with the one it ran: wait for either, so that
+        // the restart below does not race an ending supervisor.
+        const auto settled = [&] {
+            const QList<pid_t> now = serversOf(folder);
+            if (!now.isEmpty() && std::none_of(now.begin(), now.end(), [&](pid_t p) { return servers.contains(p); }))
+                return true;
+            return std::none_of(supervisors.begin(), supervisors.end(), [](pid_t p) { return liveParentOf(p) != 0; });
+        };
+        for (int i = 0; i < 400 && !settled(); ++i)
+            QThread::msleep(50);
+        EXPECT_TRUE(settled());
+        if (GetParam() == Restarter::NextProgram) {
+            EXPECT_TRUE(ensureEngine(folder));
+        }
+        ::kill(pid_t(host.processId()), SIGCONT);
+        killed = true;
+    }
+    if (!host.waitForFinished(kStepTimeoutMs)) {
+        host.kill();
+        host.waitForFinished();
+    }
+    output += host.readAllStandardOutput();
+    EXPECT_TRUE(killed);
+    ASSERT_EQ(host.exitCode(), 0) << output.toStdString() << host.readAllStandardError().toStdString();
+    EXPECT_EQ(billCount(), before + 2);
+    EXPECT_EQ(serversOf(folder).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarted, EngineInstallation, ::testing::Values(Restarter::NextProgram, Restarter::Window),
+                         [](const ::testing::TestParamInfo<Restarter>& info) {
+                             return info.param == Restarter::NextProgram ? std::string("ByTheNextProgram")
+                                                                         : std::string("ByTheWindow");
+                         });

@@ -103,6 +103,14 @@ TEST_F(ConnectionConfigTest, EntryReadsAsTheHostWroteIt)
     }
 }
 
+TEST_F(ConnectionConfigTest, LockTimeoutIsTheEntrysOrAFewSeconds)
+{
+    EXPECT_EQ(data::loadConnectionParams(writeIni("[Velmar]\nDatabase=/x.fdb\n")).lockTimeoutSeconds, 5);
+    EXPECT_EQ(data::loadConnectionParams(writeIni("[Velmar]\nDatabase=/x.fdb\nLockTimeout=2\n")).lockTimeoutSeconds, 2);
+    EXPECT_EQ(data::loadConnectionParams(writeIni("[Velmar]\nDatabase=/x.fdb\nlocktimeout=30\n")).lockTimeoutSeconds,
+              30);
+}
+
 TEST_F(ConnectionConfigTest, EachReadSeesTheFileAsItIsNow)
 {
     // The entry is read at each connect; an edit of the same length a moment later must not be missed.
@@ -135,6 +143,10 @@ TEST_F(ConnectionConfigTest, BrokenEntriesNameTheFileAndNeverThePassword)
         {"no entry", "[Other]\nDatabase=/x.fdb\nPassword=Hidden-99\n", "Velmar"},
         {"no database", "[Velmar]\nUser_Name=clerk\nPassword=Hidden-99\n", "Database"},
         {"bad dialect", "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nSQLDialect=three\n", "three"},
+        // One second could not be told from a conflict with a change committed meanwhile (see ConnectionParams).
+        {"lock timeout too short", "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nLockTimeout=1\n", "LockTimeout '1'"},
+        {"lock timeout not a number", "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nLockTimeout=soon\n", "soon"},
+        {"lock timeout past an hour", "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nLockTimeout=3601\n", "3601"},
         {"user name longer than the engine takes",
          "[Velmar]\nDatabase=/x.fdb\nPassword=Hidden-99\nUser_Name=" + QByteArray(350 * 1024, 'u') + "\n",
          "User_Name is too long"},

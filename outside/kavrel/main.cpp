@@ -12,7 +12,9 @@
 #include "data/ConnectionConfig.h"
 #include "data/Errors.h"
 #include "data/FirebirdEnv.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TopWindows.h"
+#include "platform/WindowsEnding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +87,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installToolkitTranslation();
+    // SIGTERM or SIGINT ends the program as closing its window does (the announcement goes with the window), with
+    // its usual status. In place before the first database call.
+    const orvane::platform::TerminationSignals termination(
+        [](int) { orvane::platform::endAllWindows([] { QCoreApplication::exit(0); }); });
 
     if (!args)
         return fail(2, texts::text(texts::kUsage), window);

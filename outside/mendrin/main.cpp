@@ -7,7 +7,9 @@
 #include "data/Connection.h"
 #include "data/ConnectionConfig.h"
 #include "data/FirebirdEnv.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TopWindows.h"
+#include "platform/WindowsEnding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     mendrin::installToolkitTranslation();
+    // SIGTERM or SIGINT ends the viewer as closing its window does, the connection closed and the announcement gone.
+    // In place before the first database call.
+    const orvane::platform::TerminationSignals termination(
+        [](int) { orvane::platform::endAllWindows([] { QCoreApplication::exit(0); }); });
     const QString folder = data::hostProgramFolder();
     // Opened at the first read; a database that cannot be reached shows in the window and is tried again at
     // the next customer.
