@@ -5,6 +5,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Query.h"
+#include "frame/FocusKeys.h"
 #include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbDateEdit.h"
 #include "frame/controls/DbLookupCombo.h"
@@ -120,17 +121,7 @@ void TFormOrvane::setBusy(bool busy)
 
 bool TFormOrvane::navigateKey(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        focusPreviousChild();
-        return true;
-    default:
-        return false;
-    }
+    return frame::moveFocusByEnterEsc(*this, *event);
 }
 
 bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)

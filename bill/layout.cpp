@@ -400,6 +400,12 @@ void TFormOrvane::fitToScreen()
     move(room.center() - QPoint(grown.width() + frame.width(), grown.height() + frame.height()) / 2);
 }
 
+void TFormOrvane::focusLines()
+{
+    // The header's typing is stored as any move of the focus stores it; the grid then takes the keys.
+    bsSkinDBGrid1->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TFormOrvane::buildMenus()
 {
     // The search menu sits over the upper part of "查詢F1"; its items are wired to the look-ups at start-up.
@@ -427,6 +433,17 @@ void TFormOrvane::buildMenus()
     bsSkinMenuSpeedButton1->setPopupMode(QToolButton::InstantPopup);
     if (QLayout* bar = bsSkinPanel1->layout())
         bar->addWidget(bsSkinMenuSpeedButton1);
+
+    // Its mnemonic (Alt+O) presses it, and a press opens its menu.
+    ActionToLines = new QAction(this);
+    ActionToLines->setObjectName(QStringLiteral("ActionToLines"));
+    ActionToLines->setShortcut(QKeySequence(Qt::Key_F12));
+    addAction(ActionToLines);
+    connect(ActionToLines, &QAction::triggered, this, [this] {
+        if (isKeyForMe())
+            focusLines();
+    });
+    bsSkinPanel6->setToolTip(texts::kHintToLines);
 
     Action4 = new QAction(this);
     Action4->setObjectName(QStringLiteral("Action4"));

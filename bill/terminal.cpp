@@ -4,6 +4,8 @@
 #include "bill/BillWiring.h"
 #include "bill/outside/OutsideTexts.h"
 #include "bill/outside/TerminalImport.h"
+#include "bill/Texts.h"
+#include "data/Dataset.h"
 
 #include <QDir>
 
@@ -13,7 +15,11 @@ void TFormOrvane::bsSkinButton1Click()
 {
     const QDir folder(hostFolder());
     outside::runTerminalLibrary(folder.path());
-    outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, *wiring().CDS_SaleSub);
+    data::Dataset& lines = *wiring().CDS_SaleSub;
+    const int before = lines.recordCount();
+    outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, lines);
+    if (const int added = lines.recordCount() - before; added > 0)
+        showStatusMessage(texts::kStatusTransferred.arg(added));
 }
 
 } // namespace bill
