@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 class QGroupBox;
 class QLineEdit;
@@ -203,6 +204,8 @@ private:
     QString m_deleting;         // the number of the bill being deleted, for the status line
     QAction* ActionToLines = nullptr;      // sized to the screen and given the user's column widths at the first show
     void fitToScreen();
+    void showPricesWhole();
+    std::pair<int, int> m_nameNarrowed{0, 0};   // the product name's width before and after showPricesWhole
     QString gridWidthsSection() const;
 };
 

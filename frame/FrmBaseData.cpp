@@ -140,6 +140,13 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     bsSkinStatusPanel1->setObjectName(QStringLiteral("bsSkinStatusPanel1"));
     bsSkinStatusPanel1->setFixedHeight(kStatusHeight);
     root->addWidget(bsSkinStatusPanel1);
+    // What has just happened stands at the right of the state caption for a few seconds.
+    StatusMessage = new QLabel(bsSkinStatusPanel1);
+    StatusMessage->setObjectName(QStringLiteral("StatusMessage"));
+    auto* status = new QHBoxLayout(bsSkinStatusPanel1);
+    status->setContentsMargins(0, 0, 8, 0);
+    status->addStretch(1);
+    status->addWidget(StatusMessage);
 
     // Function keys run the button's click even while the button is shown disabled.
     ActionList1 = new QObject(this);
@@ -153,7 +160,6 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     ActionPrint = addShortcut("ActionPrint", Qt::Key_F2, [this] { return runGuarded([this] { SpeedButton2Click(); }); });
 
     connect(DataSource1, &data::DataSource::stateChanged, this, [this] {
-        m_statusTimer->stop();
         runGuarded([this] { DataSource1StateChange(); });
         updateUnsavedMark();
     });
@@ -163,7 +169,7 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     m_statusTimer->setObjectName(QStringLiteral("StatusTimer"));
     m_statusTimer->setSingleShot(true);
     m_statusTimer->setInterval(kStatusMessageMs);
-    connect(m_statusTimer, &QTimer::timeout, this, [this] { runGuarded([this] { DataSource1StateChange(); }); });
+    connect(m_statusTimer, &QTimer::timeout, StatusMessage, &QLabel::clear);
 
     resize(kClientWidth, kClientHeight);
 }
@@ -308,7 +314,7 @@ void TFormBaseData::updateUnsavedMark()
 
 void TFormBaseData::showStatusMessage(const QString& text)
 {
-    bsSkinStatusPanel1->setText(text);
+    StatusMessage->setText(text);
     m_statusTimer->start();
 }
 void TFormBaseData::dbSBtnRefreshClick() {}

@@ -65,7 +65,7 @@ public:
     virtual bool hasUnsavedChanges() const;
     // Puts the title's unsaved mark on or off as hasUnsavedChanges() says.
     void updateUnsavedMark();
-    // Says in the status line what has just happened, for a few seconds; then the state caption comes back.
+    // Says in the status line, beside the state caption, what has just happened, for a few seconds.
     void showStatusMessage(const QString& text);
     static constexpr int kStatusMessageMs = 5000;
 
@@ -91,6 +91,7 @@ public:
     QWidget* bsSkinPanel1;    // top panel holding the command bar
     QWidget* bsSkinPanel4;    // client panel of the derived window
     QLabel* bsSkinStatusPanel1;
+    QLabel* StatusMessage;      // the right part of the status line: what has just happened
     data::DataSource* DataSource1;
     data::Dataset* CDS_Power;
     QTimer* Timer1;

@@ -135,13 +135,13 @@ TEST_F(EntryScript, NewAndCopiedBillsStartOnTheCustomer)
         QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1","property":{"focus":true}}})"),
         QStringLiteral(R"({"type":"C002"})"), kEnter,
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"信義百貨股份有限公司"}})"),
-        QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
         QStringLiteral(R"({"click":"bsSkinButton2"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
         // The copied code is selected: typing replaces it.
         QStringLiteral(R"({"type":"C005"})"), kEnter,
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"板橋文具行"}})"),
-        QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     });
     expectPassed(r);
 }
@@ -167,7 +167,7 @@ TEST_F(EntryScript, RefusedTextStaysSelectedAndKeysStayWithTheBox)
           << QStringLiteral(R"({"expect":{"widget":"gridEditor","text":"1..2"}})")
           << QStringLiteral(R"({"type":"3"})") << kEnter
           << QStringLiteral(R"({"expect":{"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"V_QTY"},"text":"3.00"}})")
-          << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
     Db db;
@@ -191,7 +191,7 @@ TEST_F(EntryScript, CellButtonsOpenByKeyNamedInTheirToolTip)
           << QStringLiteral(R"({"key":"Left"})") << QStringLiteral(R"({"key":"Left"})")
           << QStringLiteral(R"({"key":"Left"})") << QStringLiteral(R"({"key":"F4"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenuCode","visible":true}})")
-          << QStringLiteral(R"({"key":"Esc"})") << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"Esc"})") << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
 }
@@ -213,7 +213,7 @@ TEST_F(EntryScript, GridAndBoxesShowTheirValues)
           << QStringLiteral(R"({"focus":"bsSkinDBMemo1"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit12","text":"12,345.00"}})")
           << QStringLiteral(R"({"expect":{"widget":"LabelAccDate","text":"帳款日期"}})")
-          << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
 }
