@@ -501,3 +501,21 @@ TEST_F(LinesScript, DeletingLines)
          {}, std::nullopt},
     });
 }
+
+// Keys typed ahead of a warning (the clerk's next moves) do not answer it: for its guard time the box takes no
+// key; the answer of a click still counts. The guard is set long here, so that no key can outlast it.
+TEST_F(LinesScript, KeysTypedAheadOfAWarningDoNotAnswerIt)
+{
+    qputenv("ORVANE_BOX_KEY_GUARD_MS", "600000");
+    const QString warned = step(R"({"message":"售價低於成本..!","answer":"ok"})");
+    runCases({
+        {"leaving a line below cost", {0, 0, 0, 1}, "",
+         joined({code(0, QStringLiteral("T0007")), nextLine(0),
+              {step(R"({"key":"Up"})"), step(R"({"key":"Home"})"), step(R"({"key":"Enter"})"), typed(QStringLiteral("1")),
+               step(R"({"key":"Esc"})"), step(R"({"key":"Space"})")},
+              {warned, step(R"({"key":"F8"})"), warned},
+              {step(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")}}),
+         {line("T0007", {{"U_PRICE", 9.0}, {"V_QTY", 1.0}, {"AVG_COST", 10.0}, {"STD_COST", 8.0}})}, std::nullopt},
+    });
+    qunsetenv("ORVANE_BOX_KEY_GUARD_MS");
+}
