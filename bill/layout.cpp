@@ -144,6 +144,8 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     bsSkinButton2 = new QPushButton(texts::kCopyBill, panel);
     bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
     connect(bsSkinButton2, &QPushButton::clicked, this, &TFormOrvane::bsSkinButton2Click);
+    bsSkinButton1->installEventFilter(this);
+    bsSkinButton2->installEventFilter(this);
 
     bsSkinDBDateEdit1 = bound(new frame::DbDateEdit(QStringLiteral("bsSkinDBDateEdit1"), panel), DataSource1, "BILL_DATE");
     bsSkinDBDateEdit1->setMaxLength(10);
