@@ -378,6 +378,11 @@ TEST_F(EntryScript, LinesByKeyboardAndTheStatusLineSaysWhatHappened)
     const QString number = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001");
     QStringList steps{
         QStringLiteral(R"({"hover":"bsSkinDBEdit1"})"), QStringLiteral(R"({"expect":{"tooltip":"F12: 到明細"}})"),
+        // The command bar's tool tips name the keys; Alt+O opens "其他功能".
+        QStringLiteral(R"({"hover":"dbSBtnCancel"})"),
+        QStringLiteral(R"j({"expect":{"tooltip":"放棄這張單據的修改 (F9, 有輸入時先詢問)"}})j"),
+        QStringLiteral(R"({"key":"Alt+O"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu2","visible":true}})"),
+        QStringLiteral(R"({"key":"Esc"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu2","visible":false}})"),
         QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C005"})"), kEnter,
         QStringLiteral(R"({"key":"F12"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBGrid1","property":{"focus":true}}})"),
