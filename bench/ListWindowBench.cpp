@@ -285,8 +285,8 @@ const std::vector<FigureDef>& figures()
              s.add(step(R"({"key":"F1"})"));
              s.add(step(R"({"focus":"Edit1"})"));
              s.add(typeStep(kClearBox + t.bill));
+             // The one bill found is taken by the Enter that finds it.
              s.add(step(R"({"key":"Enter"})"));
-             s.add(step(R"({"click":"BTCMDOK"})"));
              for (int i = 0; i < 20; ++i)
                  s.add(step(R"({"click":"dbSBtnNext"})"), true);
              return s;
@@ -303,8 +303,8 @@ const std::vector<FigureDef>& figures()
                  s.add(step(R"({"key":"F1"})"));
                  s.add(step(R"({"focus":"Edit1"})"));
                  s.add(typeStep(kClearBox + t.bill));
+                 // The search; the one bill found is taken at once, so this includes the move to it.
                  s.add(step(R"({"key":"Enter"})"), true);
-                 s.add(step(R"({"click":"BTCMDOK"})"));
              }
              return s;
          }},
@@ -317,8 +317,8 @@ const std::vector<FigureDef>& figures()
                  s.add(step(R"({"key":"F1"})"));
                  s.add(step(R"({"focus":"Edit1"})"));
                  s.add(typeStep(kClearBox + t.bill));
-                 s.add(step(R"({"key":"Enter"})"));
-                 s.add(step(R"({"click":"BTCMDOK"})"), true);
+                 // Enter finds the one bill and takes it: the confirmation and the window's move to the bill.
+                 s.add(step(R"({"key":"Enter"})"), true);
                  s.add(QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"%1"}})").arg(t.bill));
              }
              return s;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 class QGroupBox;
 class QLineEdit;
@@ -67,6 +68,10 @@ public:
     QDate shownBillDate() const override;
     QDate shownAccountDate() const override;
     void setBusy(bool busy) override;
+
+    // Typing the bill holds that is not saved: the header or a line changed after the command that made or opened
+    // it, or a new bill that carries lines (a copy).
+    bool hasUnsavedChanges() const override;
 
     BillContext& context() { return m_wiring->context(); }
 
@@ -160,6 +165,11 @@ private:
     void attachHints();
     void attachPriceReset();
     void attachOutsideTools();
+    void attachStatusReports();
+    void startTypingWatch();
+    void noteTyping();
+    // F12: from anywhere in the header to the line grid.
+    void focusLines();
     // The header's data-change step that keeps a running viewer on the current customer.
     void publishCustomerToViewer();
     BillLookups& lookups();
@@ -192,8 +202,14 @@ private:
     bool m_busy = false;
     bool m_redelivering = false;
     bool m_inserting = false;   // the bill list was in insert state at its last state change
-    bool m_fitted = false;      // sized to the screen and given the user's column widths at the first show
+    bool m_fitted = false;
+    bool m_typed = false;       // the clerk changed the bill being edited or entered
+    bool m_settling = false;    // the command that started the edit is still assigning
+    QString m_deleting;         // the number of the bill being deleted, for the status line
+    QAction* ActionToLines = nullptr;      // sized to the screen and given the user's column widths at the first show
     void fitToScreen();
+    void showPricesWhole();
+    std::pair<int, int> m_nameNarrowed{0, 0};   // the product name's width before and after showPricesWhole
     QString gridWidthsSection() const;
 };
 

@@ -5,6 +5,7 @@
 #include "bill/PriceResetTexts.h"
 #include "bill/rules/PriceWriteBack.h"
 #include "data/Query.h"
+#include "frame/FocusKeys.h"
 #include "frame/Guard.h"
 #include "frame/Messages.h"
 #include "frame/controls/DbEdit.h"
@@ -32,6 +33,8 @@ frame::DbEdit* productEdit(const char* name, data::DataSource& lines, const char
     auto* edit = new frame::DbEdit(QString::fromLatin1(name), parent);
     edit->bind(&lines, QString::fromLatin1(field));
     edit->setReadOnly(true);
+    // Shown, not typed into: Tab and Enter pass them by, so the dialog opens on the first price.
+    edit->setFocusPolicy(Qt::ClickFocus);
     return edit;
 }
 
@@ -123,8 +126,12 @@ void TFormPriceReSet::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
-    if (!frame::guarded(m_messages, [this] { FormShow(); }))
+    if (!frame::guarded(m_messages, [this] { FormShow(); })) {
         QTimer::singleShot(0, this, &QDialog::reject);   // no prices to show: nothing to write back either
+        return;
+    }
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
 }
 
 void TFormPriceReSet::FormShow()
@@ -195,17 +202,7 @@ void TFormPriceReSet::confirm()
 
 bool TFormPriceReSet::DBEdit1KeyDown(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        focusPreviousChild();
-        return true;
-    default:
-        return false;
-    }
+    return frame::moveFocusByEnterEsc(*this, *event);
 }
 
 bool TFormPriceReSet::eventFilter(QObject* watched, QEvent* event)

@@ -38,9 +38,14 @@ inline const QString kConnectionLost = QStringLiteral("資料庫連線中斷，�
 inline const QString kConfirmDelete = QStringLiteral("確定刪除該筆資料.  Exit now?");
 inline const QString kBillPosted = QStringLiteral("該單不可任意刪除..!");
 
+// The status line, for a few seconds after the deed.
+inline const QString kStatusSaved = QStringLiteral("已存檔 %1");
+inline const QString kStatusDeleted = QStringLiteral("已刪除 %1");
+inline const QString kStatusTransferred = QStringLiteral("已從盤點機轉入 %1 筆明細");
+
 // Header panel
-inline const QString kTerminalRead = QStringLiteral("盤點機讀取");
-inline const QString kCopyBill = QStringLiteral("單據覆製");
+inline const QString kTerminalRead = QStringLiteral("盤點機讀取(&T)");
+inline const QString kCopyBill = QStringLiteral("單據覆製(&C)");
 inline const QString kTabBasic = QStringLiteral("基本模式(&X)");
 inline const QString kLabelBillDate = QStringLiteral("銷貨日期");
 inline const QString kLabelBillId = QStringLiteral("單據編號");
@@ -89,7 +94,9 @@ inline const QString kStoppedMark = QStringLiteral("是");
 // Menus
 inline const QString kSearchMaster = QStringLiteral("主檔查詢");
 inline const QString kSearchLines = QStringLiteral("子檔查詢");
-inline const QString kOtherFunctions = QStringLiteral("其他功能");
+inline const QString kOtherFunctions = QStringLiteral("其他功能(&O)");
+// The header panel's tool tip: the key to the lines.
+inline const QString kHintToLines = QStringLiteral("F12: 到明細");
 inline const QString kSalesHistory = QStringLiteral("歷史售價");
 
 // Look-up list titles

@@ -6,6 +6,7 @@
 #include "data/DataSource.h"
 #include "data/Dataset.h"
 #include "data/Query.h"
+#include "frame/FocusKeys.h"
 #include "frame/controls/DbComboBox.h"
 #include "frame/controls/DbDateEdit.h"
 #include "frame/controls/DbLookupCombo.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 
 namespace bill {
@@ -131,17 +133,7 @@ void TFormOrvane::setBusy(bool busy)
 
 bool TFormOrvane::navigateKey(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    case Qt::Key_Escape:
-        focusPreviousChild();
-        return true;
-    default:
-        return false;
-    }
+    return frame::moveFocusByEnterEsc(*this, *event);
 }
 
 bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
@@ -151,6 +143,15 @@ bool TFormOrvane::eventFilter(QObject* watched, QEvent* event)
         runGuarded([this] { wwDBLookupCombo1DblClick(); });
         return true;
     }
+    // A button's mnemonic (Alt+C, Alt+T) presses it at once, as Enter on a field acts at once; the toolkit's own
+    // animates the press first, and keys typed meanwhile would land before the bill it makes.
+    if (event->type() == QEvent::Shortcut && (watched == bsSkinButton1 || watched == bsSkinButton2)
+        && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+    if (watched == bsSkinButton1 || watched == bsSkinButton2)
+        return false;
     if (event->type() != QEvent::KeyPress || m_redelivering)
         return frame::TFormBaseData::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

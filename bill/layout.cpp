@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -142,6 +144,8 @@ void TFormOrvane::buildHeaderPanel(QWidget* panel)
     bsSkinButton2 = new QPushButton(texts::kCopyBill, panel);
     bsSkinButton2->setObjectName(QStringLiteral("bsSkinButton2"));
     connect(bsSkinButton2, &QPushButton::clicked, this, &TFormOrvane::bsSkinButton2Click);
+    bsSkinButton1->installEventFilter(this);
+    bsSkinButton2->installEventFilter(this);
 
     bsSkinDBDateEdit1 = bound(new frame::DbDateEdit(QStringLiteral("bsSkinDBDateEdit1"), panel), DataSource1, "BILL_DATE");
     bsSkinDBDateEdit1->setMaxLength(10);
@@ -363,8 +367,13 @@ void TFormOrvane::showEvent(QShowEvent* event)
 void TFormOrvane::hideEvent(QHideEvent* event)
 {
     // The widths the clerk dragged are kept for the next window, beside the search dialogs' remembered choices.
-    if (m_fitted)
+    if (m_fitted) {
+        // Narrowed for this screen only: the clerk's own widths are the ones kept.
+        const int name = bsSkinDBGrid1->columnOfField(QStringLiteral("PROD_NAME"));
+        if (m_nameNarrowed.second > 0 && name >= 0 && bsSkinDBGrid1->columnWidth(name) == m_nameNarrowed.second)
+            bsSkinDBGrid1->setColumnWidth(name, m_nameNarrowed.first);
         bsSkinDBGrid1->saveColumnWidths(search::searchIniPath(hostFolder()), gridWidthsSection());
+    }
     frame::TFormBaseData::hideEvent(event);
 }
 
@@ -394,10 +403,41 @@ void TFormOrvane::fitToScreen()
     const QSize wanted(std::min(width() + std::max(wantedColumns, 0), room.width() - frame.width()),
                        std::min(height() + std::max(wantedRows, 0), room.height() - frame.height()));
     const QSize grown = wanted.expandedTo(size());
-    if (grown == size())
+    if (grown != size()) {
+        resize(grown);
+        move(room.center() - QPoint(grown.width() + frame.width(), grown.height() + frame.height()) / 2);
+    }
+    if (QLayout* root = layout())
+        root->activate();
+    showPricesWhole();
+}
+
+void TFormOrvane::showPricesWhole()
+{
+    // A screen too narrow for every column (1024 pixels) still shows the columns up to the list price whole: the
+    // product name, the widest, gives up what they lack, down to a name of a few characters.
+    frame::DbGrid& grid = *bsSkinDBGrid1;
+    const int price = grid.columnOfField(QStringLiteral("SALE_PRICE"));
+    const int name = grid.columnOfField(QStringLiteral("PROD_NAME"));
+    if (price < 0 || name < 0)
         return;
-    resize(grown);
-    move(room.center() - QPoint(grown.width() + frame.width(), grown.height() + frame.height()) / 2);
+    // Room for the vertical scroll bar that a longer bill brings.
+    const int bar = grid.verticalScrollBar()->isVisible() ? 0 : grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int overflow = grid.horizontalHeader()->sectionPosition(price) + grid.columnWidth(price)
+        - (grid.viewport()->width() - bar);
+    const int narrowest = grid.columnWidthFor(QStringLiteral("PROD_NAME"), kSampleName);
+    const int before = grid.columnWidth(name);
+    const int after = std::max(narrowest, before - std::max(overflow, 0));
+    if (after == before)
+        return;
+    grid.setColumnWidth(name, after);
+    m_nameNarrowed = {before, after};
+}
+
+void TFormOrvane::focusLines()
+{
+    // The header's typing is stored as any move of the focus stores it; the grid then takes the keys.
+    bsSkinDBGrid1->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TFormOrvane::buildMenus()
@@ -427,6 +467,17 @@ void TFormOrvane::buildMenus()
     bsSkinMenuSpeedButton1->setPopupMode(QToolButton::InstantPopup);
     if (QLayout* bar = bsSkinPanel1->layout())
         bar->addWidget(bsSkinMenuSpeedButton1);
+
+    // Its mnemonic (Alt+O) presses it, and a press opens its menu.
+    ActionToLines = new QAction(this);
+    ActionToLines->setObjectName(QStringLiteral("ActionToLines"));
+    ActionToLines->setShortcut(QKeySequence(Qt::Key_F12));
+    addAction(ActionToLines);
+    connect(ActionToLines, &QAction::triggered, this, [this] {
+        if (isKeyForMe())
+            focusLines();
+    });
+    bsSkinPanel6->setToolTip(texts::kHintToLines);
 
     Action4 = new QAction(this);
     Action4->setObjectName(QStringLiteral("Action4"));

@@ -55,6 +55,7 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
         attachRules();
         attachLookups();
         attachOutsideTools();
+        attachStatusReports();
         m_wiring->openLists();
         FormCreate();
     } catch (...) {
@@ -177,6 +178,8 @@ void TFormOrvane::FormCreate()
     readWarehouses();
     context().params = readSalesParameters(folder.filePath(QStringLiteral("Tolmex.dat")));
     applyDisplayFormats();
+    if (m_lineGrid)
+        m_lineGrid->followSalesParameters();
     registerForm(*m_wiring->SQLQuery1, texts::kFormName, texts::kFormCaption, texts::kMasterTable);
 }
 

@@ -4,6 +4,7 @@
 #include "bill/BillWiring.h"
 #include "bill/outside/OutsideTexts.h"
 #include "bill/outside/TerminalImport.h"
+#include "bill/Texts.h"
 #include "data/Dataset.h"
 
 #include <QDir>
@@ -73,9 +74,14 @@ void TFormOrvane::bsSkinButton1Click()
         shown->setValue(int(done));
         return !shown->wasCanceled();
     };
-    const HeaderHeld held(*wiring().CDS_SaleMaster);
-    outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, *wiring().CDS_SaleSub,
-                                progress);
+    data::Dataset& lines = *wiring().CDS_SaleSub;
+    const int before = lines.recordCount();
+    {
+        const HeaderHeld held(*wiring().CDS_SaleMaster);
+        outside::importTerminalFile(folder.filePath(outside::kTerminalFile), *ClientDataSet1, lines, progress);
+    }
+    if (const int added = lines.recordCount() - before; added > 0)
+        showStatusMessage(texts::kStatusTransferred.arg(added));
 }
 
 } // namespace bill

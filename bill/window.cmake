@@ -15,6 +15,7 @@ add_library(orvane_bill STATIC
   ${CMAKE_CURRENT_LIST_DIR}/print.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/status.cpp
 )
 target_link_libraries(orvane_bill PUBLIC orvane_bill_wiring orvane_bill_rules orvane_bill_lines orvane_bill_linegrid
   orvane_frame orvane_data Qt6::Widgets

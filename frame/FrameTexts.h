@@ -8,6 +8,22 @@ inline constexpr const char* kNoRight = "權限不足...!";
 // Closing the window while its record is being entered or edited.
 inline constexpr const char* kConfirmCloseUnsaved = "資料尚未存檔，確定要放棄修改並關閉視窗嗎?";
 
+// "還原F9" while the record holds typing (No is the default: F9 sits beside F8).
+inline constexpr const char* kConfirmCancelUnsaved = "資料尚未存檔，確定要放棄修改嗎?";
+// The mark the window's title carries while its record holds typing not yet saved.
+inline constexpr const char* kUnsavedMark = " *";
+
+// Tool tips of the command bar: what the button does and its key.
+inline constexpr const char* kNewTip = "新增一張單據 (F5)";
+inline constexpr const char* kDeleteTip = "刪除這張單據 (F6)";
+inline constexpr const char* kEditTip = "修改這張單據 (F7)";
+inline constexpr const char* kSaveTip = "儲存這張單據 (F8)";
+inline constexpr const char* kCancelTip = "放棄這張單據的修改 (F9, 有輸入時先詢問)";
+inline constexpr const char* kRefreshTip = "重新讀取單據";
+inline constexpr const char* kSearchTip = "查詢單據 (F1)";
+inline constexpr const char* kPrintTip = "列印這張單據 (F2)";
+inline constexpr const char* kCloseTip = "關閉視窗";
+
 inline constexpr const char* kStateBrowse = "資料檢視狀態...";
 inline constexpr const char* kStateEdit = "資料編輯狀態...";
 inline constexpr const char* kStateInsert = "資料新增狀態...";

@@ -119,6 +119,12 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     SpeedButtonN = addSpeedButton(bar, "SpeedButtonN", texts::kClose, S::SP_DialogCloseButton,
                                   &TFormBaseData::SpeedButtonNClick);
     bar->addStretch(1);
+    const std::pair<QToolButton*, const char*> tips[] = {
+        {dbSBtnNew1, texts::kNewTip},       {dbSBtnDelete1, texts::kDeleteTip}, {dbSBtnEdit, texts::kEditTip},
+        {dbSBtnSave, texts::kSaveTip},      {dbSBtnCancel, texts::kCancelTip},  {dbSBtnRefresh, texts::kRefreshTip},
+        {SpeedButton1, texts::kSearchTip},  {SpeedButton2, texts::kPrintTip},   {SpeedButtonN, texts::kCloseTip}};
+    for (const auto& [button, tip] : tips)
+        button->setToolTip(QString::fromUtf8(tip));
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +140,13 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     bsSkinStatusPanel1->setObjectName(QStringLiteral("bsSkinStatusPanel1"));
     bsSkinStatusPanel1->setFixedHeight(kStatusHeight);
     root->addWidget(bsSkinStatusPanel1);
+    // What has just happened stands at the right of the state caption for a few seconds.
+    StatusMessage = new QLabel(bsSkinStatusPanel1);
+    StatusMessage->setObjectName(QStringLiteral("StatusMessage"));
+    auto* status = new QHBoxLayout(bsSkinStatusPanel1);
+    status->setContentsMargins(0, 0, 8, 0);
+    status->addStretch(1);
+    status->addWidget(StatusMessage);
 
     // Function keys run the button's click even while the button is shown disabled.
     ActionList1 = new QObject(this);
@@ -146,8 +159,17 @@ TFormBaseData::TFormBaseData(QWidget* parent)
     ActionSearch = addShortcut("ActionSearch", Qt::Key_F1, [this] { return runGuarded([this] { SpeedButton1Click(); }); });
     ActionPrint = addShortcut("ActionPrint", Qt::Key_F2, [this] { return runGuarded([this] { SpeedButton2Click(); }); });
 
-    connect(DataSource1, &data::DataSource::stateChanged, this,
-            [this] { runGuarded([this] { DataSource1StateChange(); }); });
+    connect(DataSource1, &data::DataSource::stateChanged, this, [this] {
+        runGuarded([this] { DataSource1StateChange(); });
+        updateUnsavedMark();
+    });
+    connect(DataSource1, &data::DataSource::dataChanged, this, [this] { updateUnsavedMark(); });
+    // A message of the status line gives way to the state caption after a while.
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setObjectName(QStringLiteral("StatusTimer"));
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(kStatusMessageMs);
+    connect(m_statusTimer, &QTimer::timeout, StatusMessage, &QLabel::clear);
 
     resize(kClientWidth, kClientHeight);
 }
@@ -265,7 +287,36 @@ void TFormBaseData::dbSBtnNew1Click() { checkRight(QString::fromLatin1(kRightIns
 void TFormBaseData::dbSBtnDelete1Click() { checkRight(QString::fromLatin1(kRightDelete)); }
 void TFormBaseData::dbSBtnEditClick() { checkRight(QString::fromLatin1(kRightEdit)); }
 void TFormBaseData::dbSBtnSaveClick() { checkRight(QString::fromLatin1(kRightPost)); }
-void TFormBaseData::dbSBtnCancelClick() {}
+void TFormBaseData::dbSBtnCancelClick()
+{
+    // Never refused by a right; but typing is not thrown away by a key beside F8 without a question.
+    if (hasUnsavedChanges() && !messages().confirmDefaultNo(QString::fromUtf8(texts::kConfirmCancelUnsaved)))
+        throw data::Abort();
+}
+
+bool TFormBaseData::hasUnsavedChanges() const
+{
+    const data::Dataset* record = DataSource1 ? DataSource1->dataset() : nullptr;
+    return record && record->isModified();
+}
+
+void TFormBaseData::updateUnsavedMark()
+{
+    const QString shown = windowTitle();
+    if (m_title.isEmpty() || !shown.startsWith(m_title))
+        m_title = shown.endsWith(QString::fromUtf8(texts::kUnsavedMark))
+            ? shown.chopped(int(qstrlen(texts::kUnsavedMark)))
+            : shown;
+    const QString wanted = hasUnsavedChanges() ? m_title + QString::fromUtf8(texts::kUnsavedMark) : m_title;
+    if (wanted != shown)
+        setWindowTitle(wanted);
+}
+
+void TFormBaseData::showStatusMessage(const QString& text)
+{
+    StatusMessage->setText(text);
+    m_statusTimer->start();
+}
 void TFormBaseData::dbSBtnRefreshClick() {}
 void TFormBaseData::dbSBtnFirstClick() { checkRight(QString::fromLatin1(kRightBrowse)); }
 void TFormBaseData::dbSBtnPriorClick() { checkRight(QString::fromLatin1(kRightBrowse)); }

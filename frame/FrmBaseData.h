@@ -60,6 +60,15 @@ public:
     // window's own rules hang on the dataset; the checks run before them.
     void guardRecordChanges();
 
+    // Whether the record holds typing that is not saved: F9 asks before it throws that away, and the title is marked.
+    // The base window counts any assigned field of the record being edited or inserted.
+    virtual bool hasUnsavedChanges() const;
+    // Puts the title's unsaved mark on or off as hasUnsavedChanges() says.
+    void updateUnsavedMark();
+    // Says in the status line, beside the state caption, what has just happened, for a few seconds.
+    void showStatusMessage(const QString& text);
+    static constexpr int kStatusMessageMs = 5000;
+
     // Runs an action of the user inside the guard of this window (see frame/Guard.h); a fault is reported with
     // the place of the call.
     template <class Action>
@@ -82,6 +91,7 @@ public:
     QWidget* bsSkinPanel1;    // top panel holding the command bar
     QWidget* bsSkinPanel4;    // client panel of the derived window
     QLabel* bsSkinStatusPanel1;
+    QLabel* StatusMessage;      // the right part of the status line: what has just happened
     data::DataSource* DataSource1;
     data::Dataset* CDS_Power;
     QTimer* Timer1;
@@ -135,6 +145,8 @@ private:
     QAction* addShortcut(const char* name, int key, std::function<bool()> run);
 
     std::unique_ptr<WidgetMessages> m_defaultMessages;
+    QTimer* m_statusTimer = nullptr;
+    QString m_title;   // the caption without the unsaved mark
     Messages* m_messages = nullptr;
     QString m_hostFolder;
 };

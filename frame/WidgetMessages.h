@@ -10,6 +10,10 @@ class QObject;
 
 namespace frame {
 
+// The environment variable holding how long (ms) a box ignores keys after it opens; 300 when unset, 0 turns the
+// guard off (the scripted driver's keys arrive when the script says, not typed ahead).
+inline constexpr const char* kKeyGuardVariable = "ORVANE_BOX_KEY_GUARD_MS";
+
 // Every box is a QMessageBox named "messageBox" so that the scripted driver can find and answer it.
 class WidgetMessages : public Messages {
 public:

@@ -24,9 +24,19 @@ constexpr NamedKey kNamedKeys[] = {
     {"Enter", Qt::Key_Return, 0},  {"Esc", Qt::Key_Escape, 0},    {"Tab", Qt::Key_Tab, 0},
     {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
     {"Left", Qt::Key_Left, 0},     {"Right", Qt::Key_Right, 0},   {"Up", Qt::Key_Up, 0},
-    {"Down", Qt::Key_Down, 0},     {"Delete", Qt::Key_Delete, 0}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
-    {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+    {"Down", Qt::Key_Down, 0},     {"Delete", Qt::Key_Delete, 0}, {"Insert", Qt::Key_Insert, 0},
+    {"Home", Qt::Key_Home, 0},     {"End", Qt::Key_End, 0},       {"PageUp", Qt::Key_PageUp, 0},
+    {"PageDown", Qt::Key_PageDown, 0}, {"Backspace", Qt::Key_Backspace, 0}, {"Space", Qt::Key_Space, 0},
+    {"Menu", Qt::Key_Menu, 0},
 };
+
+// Modifiers written before a key, joined by "+": "Ctrl+Delete", "Shift+F10", "Alt+C", "Ctrl+Shift+Home".
+struct NamedModifier {
+    const char* name;
+    int modifier;
+};
+constexpr NamedModifier kNamedModifiers[] = {
+    {"Ctrl", Qt::ControlModifier}, {"Alt", Qt::AltModifier}, {"Shift", Qt::ShiftModifier}};
 
 } // namespace
 
@@ -35,6 +45,29 @@ std::optional<KeyChord> parseKey(const QString& name)
     for (const NamedKey& named : kNamedKeys) {
         if (name == QLatin1String(named.name))
             return KeyChord{named.key, named.modifiers, {}};
+    }
+    // Modifiers and a named key or a letter or digit: "Ctrl+Delete", "Alt+C". A lone "+" is a character.
+    if (const int plus = name.indexOf(QLatin1Char('+')); plus > 0 && plus + 1 < name.size()) {
+        int modifiers = 0;
+        const QString prefix = name.left(plus);
+        for (const NamedModifier& m : kNamedModifiers) {
+            if (prefix == QLatin1String(m.name))
+                modifiers = m.modifier;
+        }
+        if (modifiers == 0)
+            return std::nullopt;
+        auto rest = parseKey(name.mid(plus + 1));
+        if (!rest || rest->key == 0)
+            return std::nullopt;
+        if (!rest->text.isEmpty()) {
+            // A letter or digit with a modifier is the key, not the text it types alone.
+            const QChar c = rest->text.at(0);
+            if (rest->text.size() != 1 || !c.isLetterOrNumber())
+                return std::nullopt;
+            rest->text.clear();
+        }
+        rest->modifiers |= modifiers;
+        return rest;
     }
     // A single character (one code point, also outside the BMP).
     if (name.isEmpty() || name.size() > 2 || (name.size() == 2 && !name.at(0).isHighSurrogate()))

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -515,7 +516,21 @@ QString ScriptDriver::runScreenshot(const Step& step)
         window = activeWindow();
     if (!window)
         return QStringLiteral("no window is open");
-    if (!window->grab().save(step.target, "PNG"))
+    QPixmap picture = window->grab();
+    // A popup menu is a window of its own: drawn where it stands over the window, as the user sees it.
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+        const QRect area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size())
+                               .united(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+        QPixmap both(area.size() * picture.devicePixelRatio());
+        both.setDevicePixelRatio(picture.devicePixelRatio());
+        both.fill(Qt::white);
+        QPainter painter(&both);
+        painter.drawPixmap(window->mapToGlobal(QPoint(0, 0)) - area.topLeft(), picture);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - area.topLeft(), popup->grab());
+        painter.end();
+        picture = both;
+    }
+    if (!picture.save(step.target, "PNG"))
         return QStringLiteral("cannot write %1").arg(quoted(step.target));
     return {};
 }

@@ -115,6 +115,10 @@ int main(int argc, char** argv)
     }
 
     if (script) {
+        // A message box ignores keys for a moment after it opens, against keys typed ahead of it; a script's keys
+        // come when the script says, so the driver turns that off unless the caller chose a length.
+        if (!qEnvironmentVariableIsSet("ORVANE_BOX_KEY_GUARD_MS"))
+            qputenv("ORVANE_BOX_KEY_GUARD_MS", "0");
         driver.emplace(std::move(*script));
         driver->start();
     }

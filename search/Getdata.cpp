@@ -20,6 +20,7 @@ namespace search {
 namespace {
 constexpr int kWidth = 543;
 constexpr int kHeight = 415;
+constexpr int kMaxColumnWidth = 240;   // a long text column leaves room for the ones after it
 }
 
 TFrmgetdata::TFrmgetdata(data::Connection& reading, QWidget* parent) : SearchDialog(reading, kBillSection, parent)
@@ -42,7 +43,7 @@ TFrmgetdata::TFrmgetdata(data::Connection& reading, QWidget* parent) : SearchDia
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(bottom);
     resize(kWidth, kHeight);
-    ComboBox1->setFocus();
+    Edit1->setFocus();
 }
 
 // Out of line: the guarded pointer needs the dataset's class, which the header only names.
@@ -73,13 +74,21 @@ void TFrmgetdata::FormActivate()
     });
     // The remembered choices come back even when the list could not be shown.
     runGuarded([this] { restoreChoices(); });
-    ComboBox1->setFocus();
+    // The clerk comes to type what is looked for; the column and the match mode are remembered from last time.
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
 }
 
 void TFrmgetdata::SpeedButton2Click()
 {
     Edit1->clear();
     showList(m_initial);
+}
+
+void TFrmgetdata::showList(data::Dataset* list)
+{
+    SearchDialog::showList(list);
+    DBGrid1->fitColumnsToContents(kMaxColumnWidth);
 }
 
 void TFrmgetdata::BTCMDOK1Click()
@@ -99,6 +108,13 @@ bool TFrmgetdata::searchTextEnter()
     if (Edit1->text().isEmpty())
         return false;
     SpeedButton1Click();
+    // One row found is the one looked for; among several, Enter on the row chosen takes it.
+    if (!CDS_Query->isActive() || CDS_Query->isEmpty() || m_source->dataset() != CDS_Query)
+        return true;
+    if (CDS_Query->recordCount() == 1)
+        BTCMDOK1Click();
+    else
+        DBGrid1->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

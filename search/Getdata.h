@@ -28,6 +28,7 @@ protected:
     bool searchTextEnter() override;
     void gridEnter() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showList(data::Dataset* list) override;
 
 private:
     QPointer<data::Dataset> m_initial;

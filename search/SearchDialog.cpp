@@ -176,6 +176,8 @@ QWidget* SearchDialog::buildSearchPanel()
     for (QObject* watched : {static_cast<QObject*>(ComboBox1), static_cast<QObject*>(ComboBox1->lineEdit()),
                              static_cast<QObject*>(Edit1)})
         watched->installEventFilter(this);
+    for (QAbstractButton* mode : m_modes->buttons())
+        mode->installEventFilter(this);
     setTabOrder(ComboBox1, Edit1);
     setTabOrder(Edit1, m_modes->button(0));
     setTabOrder(m_modes->button(0), DBGrid1);
@@ -334,6 +336,21 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == Edit1 && isEnter(key)) {
         runGuarded([this] { searchTextEnter(); });
         return true;
+    } else if (watched == Edit1 && key->key() == Qt::Key_Escape) {
+        // The dialog opens in the search text: Esc gives up there as it does in the column chooser.
+        BDCMDNOTClick();
+        return true;
+    } else if (auto* radio = qobject_cast<QAbstractButton*>(watched); radio && m_modes->buttons().contains(radio)) {
+        // The match mode is one stop: Shift+Tab goes back to the search text and Tab on to the rows, from
+        // whichever mode has the focus.
+        if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+            Edit1->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab) {
+            DBGrid1->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

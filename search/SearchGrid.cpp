@@ -67,6 +67,17 @@ void SearchGrid::fitColumnsToFields()
     }
 }
 
+void SearchGrid::fitColumnsToContents(int maxWidth)
+{
+    data::DatasetModel* m = datasetModel();
+    if (!m)
+        return;
+    for (int column = 0; column < m->columnCount(); ++column) {
+        const int wanted = qMax(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+        setColumnWidth(column, qMin(wanted, maxWidth));
+    }
+}
+
 void SearchGrid::refreshTitles()
 {
     if (data::DatasetModel* m = datasetModel(); m && m->columnCount() > 0)

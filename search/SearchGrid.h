@@ -15,6 +15,9 @@ public:
 
     // Sets each column's width from its field's size in characters (numbers: ten).
     void fitColumnsToFields();
+    // Each column as wide as its title and the values of the rows around the view, at most maxWidth pixels, so
+    // that a list of a few columns shows them all inside the dialog.
+    void fitColumnsToContents(int maxWidth);
     // Redraws the titles after the fields' display labels were changed.
     void refreshTitles();
 

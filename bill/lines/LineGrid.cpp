@@ -85,8 +85,6 @@ LineGrid::LineGrid(frame::DbGrid& grid, BillContext& context) : QObject(&grid), 
     grid.setColumnButtonHint(QStringLiteral("TEMPPRODID"), linetexts::HintCodeButton);
     grid.setColumnButtonHint(QStringLiteral("V_UNIT"), linetexts::HintUnitButton);
     grid.setColumnButtonHint(QStringLiteral("SALE_PRICE"), linetexts::HintPriceButton);
-    // An unknown code on a line that has a product keeps that product's code (the product rules refuse it).
-    grid.setColumnRestoresRefused(QStringLiteral("TEMPPRODID"), true);
     grid.setEditButtonClick([this](int row, const QString& field) { bsSkinDBGrid1EditButtonClick(row, field); });
 
     m_popupUnit = new QMenu(&grid);
@@ -99,18 +97,45 @@ LineGrid::LineGrid(frame::DbGrid& grid, BillContext& context) : QObject(&grid), 
 
     m_lineMenu = new QMenu(&grid);
     m_lineMenu->setObjectName(QStringLiteral("bsSkinPopupMenu1"));
-    connect(addItem(m_lineMenu, "N1", linetexts::MenuNewLine), &QAction::triggered, this, &LineGrid::N1Click);
-    connect(addItem(m_lineMenu, "N2", linetexts::MenuDeleteLine), &QAction::triggered, this, &LineGrid::N2Click);
+    QAction* newLine = addItem(m_lineMenu, "N1", linetexts::MenuNewLine);
+    QAction* deleteLine = addItem(m_lineMenu, "N2", linetexts::MenuDeleteLine);
+    connect(newLine, &QAction::triggered, this, &LineGrid::N1Click);
+    connect(deleteLine, &QAction::triggered, this, &LineGrid::N2Click);
     connect(addItem(m_lineMenu, "N3", linetexts::MenuCancelEdit), &QAction::triggered, this, &LineGrid::N3Click);
+    addLineKeys(newLine, deleteLine);
     grid.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_lineMenu->popup(m_grid.viewport()->mapToGlobal(pos)); });
+    grid.setRowCancelCheck([this] { return m_context.messages->confirmDefaultNo(linetexts::ConfirmDropLine); });
+    // Over the column titles: the pointer over the cells shows the stock and price hints.
+    grid.horizontalHeader()->setToolTip(linetexts::HintGridKeys);
 
     // The searches behind these items belong to the window, which connects them by their names.
     m_codeMenu = new QMenu(&grid);
     m_codeMenu->setObjectName(QStringLiteral("bsSkinPopupMenuCode"));
     addItem(m_codeMenu, "MenuItem1", linetexts::MenuSearchSingle);
     addItem(m_codeMenu, "MenuItem2", linetexts::MenuSearchPack);
+}
+
+void LineGrid::followSalesParameters()
+{
+    // Under the code-and-pack scheme an unknown code on a line that has a product gives that product's code back
+    // (the cursor returns to it); a refused sales barcode stays in the editor, selected, as in the other columns.
+    m_grid.setColumnRestoresRefused(QStringLiteral("TEMPPRODID"),
+                                    m_context.params.prodCode == ProdCode::ByCodeAndPack);
+}
+
+void LineGrid::addLineKeys(QAction* newLine, QAction* deleteLine)
+{
+    // The toolkit grids' keys for a line, shown beside the items; they act while the grid or its cell editor has
+    // the focus (an editor keeps Ctrl+Delete for its own word deletion).
+    newLine->setShortcut(QKeySequence(Qt::Key_Insert));
+    deleteLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction* action : {newLine, deleteLine}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        m_grid.addAction(action);
+    }
 }
 
 void LineGrid::bsSkinDBGrid1EditButtonClick(int, const QString& fieldName)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
 class QMenu;
 
 namespace frame {
@@ -36,10 +37,14 @@ public:
     void N2Click();
     void N3Click();
 
+    // Once the sales parameters are read: how the code column treats a refused code.
+    void followSalesParameters();
+
     // Puts the cell cursor back on the code column of the current line (after an unknown code).
     void returnToCode();
 
 private:
+    void addLineKeys(QAction* newLine, QAction* deleteLine);
     void setUnitCaptions();
     void chooseUnit(int item);
 

@@ -31,6 +31,12 @@ inline const QString HintAvgCost = QStringLiteral("平均成本: ");
 inline const QString MenuNewLine = QStringLiteral("新增明細");
 inline const QString MenuDeleteLine = QStringLiteral("刪除明細");
 inline const QString MenuCancelEdit = QStringLiteral("取消編輯");
+// Esc on a line that holds typing asks before the line's typing is thrown away (No is the default).
+inline const QString ConfirmDropLine = QStringLiteral("放棄這筆明細的輸入?");
+// The grid's tool tip: the keys that work lines, and the one that comes here from the header.
+inline const QString HintGridKeys = QStringLiteral(
+    "明細: F12 從表頭到此, Enter 下一欄, Insert 插入明細, Ctrl+Delete 刪除明細, F4 儲存格選單, "
+    "Menu 或 Shift+F10 明細選單, Esc 還原儲存格");
 
 // Tool tips of the cell buttons: the key opens the menu as a click on the button does.
 inline const QString HintCodeButton = QStringLiteral("商品查詢選單 (F4 或 Alt+↓)");

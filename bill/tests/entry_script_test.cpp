@@ -4,6 +4,7 @@
 
 #include "data/FirebirdEnv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -135,13 +136,13 @@ TEST_F(EntryScript, NewAndCopiedBillsStartOnTheCustomer)
         QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1","property":{"focus":true}}})"),
         QStringLiteral(R"({"type":"C002"})"), kEnter,
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"信義百貨股份有限公司"}})"),
-        QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
         QStringLiteral(R"({"click":"bsSkinButton2"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
         // The copied code is selected: typing replaces it.
         QStringLiteral(R"({"type":"C005"})"), kEnter,
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit4","text":"板橋文具行"}})"),
-        QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     });
     expectPassed(r);
 }
@@ -167,7 +168,7 @@ TEST_F(EntryScript, RefusedTextStaysSelectedAndKeysStayWithTheBox)
           << QStringLiteral(R"({"expect":{"widget":"gridEditor","text":"1..2"}})")
           << QStringLiteral(R"({"type":"3"})") << kEnter
           << QStringLiteral(R"({"expect":{"cell":{"grid":"bsSkinDBGrid1","row":0,"field":"V_QTY"},"text":"3.00"}})")
-          << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
     Db db;
@@ -191,7 +192,7 @@ TEST_F(EntryScript, CellButtonsOpenByKeyNamedInTheirToolTip)
           << QStringLiteral(R"({"key":"Left"})") << QStringLiteral(R"({"key":"Left"})")
           << QStringLiteral(R"({"key":"Left"})") << QStringLiteral(R"({"key":"F4"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenuCode","visible":true}})")
-          << QStringLiteral(R"({"key":"Esc"})") << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"Esc"})") << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
 }
@@ -213,7 +214,7 @@ TEST_F(EntryScript, GridAndBoxesShowTheirValues)
           << QStringLiteral(R"({"focus":"bsSkinDBMemo1"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit12","text":"12,345.00"}})")
           << QStringLiteral(R"({"expect":{"widget":"LabelAccDate","text":"帳款日期"}})")
-          << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const hosttest::HostRun r = run(steps);
     expectPassed(r);
 }
@@ -322,4 +323,130 @@ TEST_F(EntryScript, GridFillsTheScreenAndKeepsTheUsersWidths)
     EXPECT_EQ(after.value(QStringLiteral("SAL_GRID_U01/PROD_NAME")).toString(), QStringLiteral("250"));
     EXPECT_FALSE(after.contains(QStringLiteral("SAL_GRID_U01/V_QTY")));
     EXPECT_EQ(after.value(QStringLiteral("SAL_PROD/Combo")).toString(), QStringLiteral("1"));
+}
+
+// Esc with a cell editor open gives back that cell only; Esc on a line that holds typing asks before the line goes
+// (No is the default and keeps it); F9 on a bill that holds typing asks too, and the title is marked meanwhile.
+TEST_F(EntryScript, EscAndF9AskBeforeTypingIsLost)
+{
+    const QString keepLine = QStringLiteral(R"({"message":"放棄這筆明細的輸入?","answer":"no"})");
+    const QString dropLine = QStringLiteral(R"({"message":"放棄這筆明細的輸入?","answer":"yes"})");
+    const QString line2 = QStringLiteral(R"({"expect":{"cell":{"grid":"bsSkinDBGrid1","row":1,"field":"%1"},"text":"%2"}})");
+    QStringList steps{QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C005"})"), kEnter,
+                      QStringLiteral(R"({"key":"F12"})"),
+                      QStringLiteral(R"({"type":"A0001"})"), kEnter, QStringLiteral(R"({"type":"3"})"), kEnter,
+                      QStringLiteral(R"({"key":"Down"})"),
+                      QStringLiteral(R"({"type":"A0003"})"), kEnter, QStringLiteral(R"({"type":"2"})"), kEnter,
+                      QStringLiteral(R"({"key":"Esc"})"), keepLine, line2.arg(QStringLiteral("TEMPPRODID"), QStringLiteral("A0003")),
+                      // In an open editor Esc gives back the cell's value and asks nothing.
+                      QStringLiteral(R"({"type":"77"})"), QStringLiteral(R"({"key":"Esc"})"),
+                      line2.arg(QStringLiteral("B_PRICE"), QStringLiteral("18")),
+                      line2.arg(QStringLiteral("V_QTY"), QStringLiteral("2.00")),
+                      QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護 *"}})"),
+                      QStringLiteral(R"({"key":"Esc"})"), dropLine, QStringLiteral(R"({"dump":"CDS_SaleSub"})"),
+                      // F9 asks; No keeps the bill being entered, Yes gives it up.
+                      QStringLiteral(R"({"key":"F9"})"),
+                      QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"no"})"),
+                      QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
+                      QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C005"}})"),
+                      QStringLiteral(R"({"key":"F9"})"),
+                      QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
+                      QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})"),
+                      QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})"),
+                      // A new bill nobody typed into is given up at once.
+                      QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"key":"F9"})"),
+                      QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")};
+    const hosttest::HostRun r = run(steps);
+    expectPassed(r);
+    const QJsonObject asked = stepReport(r, 16);
+    EXPECT_EQ(asked.value(QStringLiteral("default")).toString(), QStringLiteral("否(&N)")) << output(r).toStdString();
+    QJsonObject dump;
+    for (const QJsonObject& s : r.steps)
+        if (s.contains(QStringLiteral("dump")))
+            dump = s.value(QStringLiteral("dump")).toObject();
+    EXPECT_EQ(dump.value(QStringLiteral("rows")).toArray().size(), 1) << output(r).toStdString();
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER")).toInt(), 6);
+}
+
+// The lines by keyboard: F12 from the header (named in the header's tool tip), Insert and Ctrl+Delete, the line
+// menu on Menu and Shift+F10, Home to the code; a key typed where no cell takes it goes to an empty code or is
+// refused with a beep. After F8 and F6 the status line says what happened.
+TEST_F(EntryScript, LinesByKeyboardAndTheStatusLineSaysWhatHappened)
+{
+    const QString cell = QStringLiteral(R"({"expect":{"cell":{"grid":"bsSkinDBGrid1","row":%1,"field":"TEMPPRODID"},"text":"%2"}})");
+    const QString number = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001");
+    QStringList steps{
+        QStringLiteral(R"({"hover":"bsSkinDBEdit1"})"), QStringLiteral(R"({"expect":{"tooltip":"F12: 到明細"}})"),
+        // The command bar's tool tips name the keys; Alt+O opens "其他功能".
+        QStringLiteral(R"({"hover":"dbSBtnCancel"})"),
+        QStringLiteral(R"j({"expect":{"tooltip":"放棄這張單據的修改 (F9, 有輸入時先詢問)"}})j"),
+        QStringLiteral(R"({"key":"Alt+O"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu2","visible":true}})"),
+        QStringLiteral(R"({"key":"Esc"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu2","visible":false}})"),
+        QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"type":"C005"})"), kEnter,
+        QStringLiteral(R"({"key":"F12"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBGrid1","property":{"focus":true}}})"),
+        QStringLiteral(R"({"type":"A0001"})"), kEnter, QStringLiteral(R"({"type":"3"})"), kEnter,
+        // Insert opens a line before the current one, at its code.
+        QStringLiteral(R"({"key":"Insert"})"), QStringLiteral(R"({"type":"A0003"})"), kEnter,
+        cell.arg(0).arg(QStringLiteral("A0003")), cell.arg(1).arg(QStringLiteral("A0001")),
+        // Ctrl+Delete deletes the current line after the question.
+        QStringLiteral(R"({"key":"Ctrl+Delete"})"),
+        QStringLiteral(R"({"message":"確定刪除該筆資料.  Exit now?","answer":"yes"})"),
+        cell.arg(0).arg(QStringLiteral("A0001")),
+        QStringLiteral(R"({"key":"Menu"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu1","visible":true}})"),
+        QStringLiteral(R"({"key":"Esc"})"), QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu1","visible":false}})"),
+        QStringLiteral(R"({"key":"Shift+F10"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinPopupMenu1","visible":true}})"), QStringLiteral(R"({"key":"Esc"})"),
+        // Home goes to the code; Right to the name, which takes no typing: a beep, nothing changes.
+        QStringLiteral(R"({"key":"Home"})"), QStringLiteral(R"({"key":"Right"})"), QStringLiteral(R"({"type":"9"})"),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBGrid1","property":{"refusedKeys":1}}})"),
+        cell.arg(0).arg(QStringLiteral("A0001")),
+        // On a new line the key goes to its empty code.
+        QStringLiteral(R"({"key":"Down"})"), QStringLiteral(R"({"key":"Left"})"), QStringLiteral(R"({"type":"A0005"})"),
+        kEnter, cell.arg(1).arg(QStringLiteral("A0005")),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinDBGrid1","property":{"refusedKeys":1}}})"),
+        QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護 *"}})"),
+        QStringLiteral(R"({"key":"F8"})"),
+        QStringLiteral(R"({"expect":{"widget":"StatusMessage","text":"已存檔 %1"}})").arg(number),
+        QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})"),
+        QStringLiteral(R"({"expect":{"widget":"FormOrvane","title":"銷售配送單據維護"}})"),
+        QStringLiteral(R"({"key":"F6"})"),
+        QStringLiteral(R"({"message":"確定刪除該筆資料.  Exit now?","answer":"yes"})"),
+        QStringLiteral(R"({"expect":{"widget":"StatusMessage","text":"已刪除 %1"}})").arg(number)};
+    const hosttest::HostRun r = run(steps);
+    expectPassed(r);
+    Db db;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ADMINISTER_MASTER WHERE MASTERBILLID = :ID"), number).toInt(), 0);
+}
+
+// At 1024 x 768 the product name gives way, so that the columns up to the list price are shown whole; the width
+// the clerk's screen forced is not kept as the clerk's own.
+TEST_F(EntryScript, ListPriceShownWholeAt1024)
+{
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens":[{"name":"main","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"dpr":1}]})");
+    file.close();
+    const hosttest::HostRun r = hosttest::runHost(
+        hostFolder(), {QStringLiteral(R"({"expect":{"widget":"bsSkinDBGrid1","property":{"columnWidths":"probe"}}})")},
+        {}, QStringLiteral("offscreen:configfile=") + screens);
+    int upToPrice = 0;
+    int name = 0;
+    for (const QJsonValue& w : stepReport(r, 1).value(QStringLiteral("actual")).toArray()) {
+        const QStringList parts = w.toString().split(u'=');
+        ASSERT_EQ(parts.size(), 2) << output(r).toStdString();
+        if (parts[0] == QLatin1String("PROD_NAME"))
+            name = parts[1].toInt();
+        upToPrice += parts[1].toInt();
+        if (parts[0] == QLatin1String("SALE_PRICE"))
+            break;
+    }
+    EXPECT_LT(name, 191) << output(r).toStdString();
+    // The window's margins, the row numbers, the grid's frame and a vertical scroll bar take about 68 pixels.
+    EXPECT_LE(upToPrice + 68, 1024) << output(r).toStdString();
+    const QSettings kept(QDir(hostFolder()).filePath(QStringLiteral("Search.ini")), QSettings::IniFormat);
+    EXPECT_FALSE(kept.contains(QStringLiteral("SAL_GRID_U01/PROD_NAME")));
 }

@@ -153,6 +153,9 @@ TEST_F(LookupScript, LineSearchByProductJumpsToTheBillHoldingTheLine)
     // A0005 is sold on two bills, neither of them the first one the window opens on.
     const hosttest::HostRun r = runWindow(folder(), {
         step(R"({"menu":"N13"})"),
+        // The dialog opens on the search text; Shift+Tab goes back to the column chooser.
+        step(R"({"expect":{"widget":"Edit1","property":{"focus":true}}})"),
+        step(R"({"key":"Backtab"})"),
         step(R"({"key":"Down"})"),
         step(R"({"key":"Down"})"),
         step(R"({"expect":{"widget":"ComboBox1","text":"商品編號"}})"),
@@ -191,7 +194,7 @@ TEST_F(LookupScript, CustomerChosenForANewBillFillsItAsTypingTheCodeDoes)
         step(R"({"key":"Enter"})"),
         step(R"({"dump":"CDS_SaleMaster"})"),
         step(R"({"focus":"wwDBLookupCombo1"})"),
-        step(R"({"key":"F9"})"),
+        step(R"({"key":"F9"})"), step(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     };
     const QStringList chosen{
         step(R"({"key":"F5"})"),
@@ -201,11 +204,10 @@ TEST_F(LookupScript, CustomerChosenForANewBillFillsItAsTypingTheCodeDoes)
         step(R"({"focus":"Edit1"})"),
         step(R"({"type":"C002"})"),
         step(R"({"key":"Enter"})"),
-        step(R"({"click":"BTCMDOK"})"),
         step(R"({"expect":{"widget":"bsSkinDBEdit4","text":"信義百貨股份有限公司"}})"),
         step(R"({"dump":"CDS_SaleMaster"})"),
         step(R"({"focus":"wwDBLookupCombo1"})"),
-        step(R"({"key":"F9"})"),
+        step(R"({"key":"F9"})"), step(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     };
     const hosttest::HostRun byTyping = runWindow(folder(), typed);
     ASSERT_EQ(byTyping.exitCode, 0) << outputOf(byTyping);
@@ -313,12 +315,13 @@ TEST_F(LookupScript, SalesBarcodeStartsTheFirstLineOfANewBill)
     QStringList steps = kNewBillFor001;
     steps << step(R"({"menu":"MenuItem2"})")
           << step(R"({"expect":{"widget":"ComboBox1","text":"主商品代號"}})")
+          << step(R"({"key":"Backtab"})")
           << step(R"({"key":"Down"})")
           << step(R"({"expect":{"widget":"ComboBox1","text":"銷售條碼"}})")
           << step(R"({"focus":"Edit1"})")
           << step(R"({"type":"2000000000039"})")
+          // One row found: Enter takes it.
           << step(R"({"key":"Enter"})")
-          << step(R"({"click":"BTCMDOK"})")
           << step(R"({"dump":"CDS_SaleSub"})");
     const hosttest::HostRun r = runWindow(folder(), steps);
     ASSERT_EQ(r.exitCode, 0) << outputOf(r);
@@ -336,7 +339,6 @@ TEST_F(LookupScript, ProjectGoesOnlyIntoABillBeingEntered)
         step(R"({"focus":"Edit1"})"),
         step(R"({"type":"PJ003"})"),
         step(R"({"key":"Enter"})"),
-        step(R"({"click":"BTCMDOK"})"),
         step(R"({"message":"CDS_SaleMaster: Dataset not in edit or insert mode","answer":"ok"})"),
         step(R"({"expect":{"widget":"bsSkinDBEdit13","text":""}})"),
         // Confirming before any search takes the project at the list's cursor.
@@ -347,7 +349,7 @@ TEST_F(LookupScript, ProjectGoesOnlyIntoABillBeingEntered)
         step(R"({"click":"BTCMDOK"})"),
         step(R"({"expect":{"widget":"bsSkinDBEdit13","text":"PJ001"}})"),
         step(R"({"focus":"wwDBLookupCombo1"})"),
-        step(R"({"key":"F9"})"),
+        step(R"({"key":"F9"})"), step(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     });
     EXPECT_EQ(r.exitCode, 0) << outputOf(r);
 }
@@ -427,7 +429,6 @@ TEST_F(LongBillList, OpensOnItsFirstRowsAndStillReachesEveryBill)
         step(R"({"focus":"Edit1"})"),
         typeStep(farBill),
         step(R"({"key":"Enter"})"),
-        step(R"({"click":"BTCMDOK"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"%1"}})").arg(farBill),
         // A re-read keeps the window on that bill.
         step(R"({"click":"dbSBtnRefresh"})"),

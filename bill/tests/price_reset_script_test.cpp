@@ -281,3 +281,18 @@ TEST_F(PriceResetScript, DatabaseErrorKeepsTheDialogOpenAndWritesNothing)
         << r.messages[1].toStdString();
     expectUntouched();
 }
+
+// The product's boxes are shown, not typed into: the dialog opens on the market price, its text selected, and Esc
+// there moves back in the tab order past them (to "放棄", the last control); Tab comes round to the first price.
+TEST_F(PriceResetScript, OpensOnTheFirstPrice)
+{
+    QStringList steps = openedOnALine();
+    steps << step(R"({"expect":{"widget":"Edit1","property":{"focus":true,"selectedText":"100"}}})") << typed("120")
+          << expectText("Edit3", "120") << step(R"({"key":"Esc"})")
+          << step(R"({"expect":{"widget":"bsSkinButton2","property":{"focus":true}}})") << kTab
+          << step(R"({"expect":{"widget":"Edit1","property":{"focus":true}}})")
+          << step(R"({"click":"bsSkinButton2"})");
+    const Run r = run(steps);
+    ASSERT_TRUE(r.report.isEmpty()) << r.report.toStdString();
+    expectUntouched();
+}

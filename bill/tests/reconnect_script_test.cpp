@@ -348,7 +348,7 @@ TEST_F(ServerInstallation, StoredBillEditedAcrossARestartWithALookUpIsStoredByOn
 TEST_F(ServerInstallation, LookUpsGoOnAfterARestart)
 {
     QStringList steps = billSavedThenAnotherTyped(Line::Editing);
-    steps << QStringLiteral(R"({"key":"F9"})")
+    steps << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})")
           << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})") << QStringLiteral(R"({"key":"F5"})");
     const int restartAfter = int(steps.size());
     steps << QStringLiteral(R"({"wait_ms":3000})")

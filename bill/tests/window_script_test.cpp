@@ -182,7 +182,7 @@ TEST_F(BillWindowScript, HeaderRefusals)
           QStringLiteral(R"({"message":"單據無商品明細,不可存檔..!","answer":"ok"})"),
           QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"),
           QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"WAIT"}})"),
-          QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"key":"F9"})")}},
+          QStringLiteral(R"({"focus":"wwDBLookupCombo1"})"), QStringLiteral(R"({"key":"F9"})"), QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})")}},
         {"no salesperson name",
          {QStringLiteral(R"({"key":"F5"})"), QStringLiteral(R"({"key":"F8"})"),
           QStringLiteral(R"({"message":"業務資料錯誤..!","answer":"ok"})"),
@@ -263,7 +263,7 @@ TEST_F(BillWindowScript, CopySavesANewBillWithTheSameLines)
 TEST_F(BillWindowScript, DeleteAndCancel)
 {
     QStringList steps = kNewBillWithLine;
-    steps << QStringLiteral(R"({"key":"F9"})")
+    steps << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020001"}})")
           << QStringLiteral(R"({"key":"F6"})")
@@ -291,7 +291,7 @@ TEST_F(BillWindowScript, FailedSaveStaysUnsavedWithTheError)
     steps << QStringLiteral(R"({"key":"F8"})") << QStringLiteral(R"({"message":"*","answer":"ok"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})")
           << QStringLiteral(R"({"dump":"CDS_SaleSub"})") << QStringLiteral(R"({"focus":"bsSkinDBGrid1"})")
-          << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const ScriptRun r = run(steps);
     expectPassed(r);
     const int messageStep = 2 + int(kNewBillWithLine.size()) + 1;
@@ -327,6 +327,7 @@ TEST_F(BillWindowScript, OpensOnTheFirstBillRegisteredOnceWithItsFormats)
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit6","enabled":false}})"),
         QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})"),
         QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBEdit1","text":"202506020002"}})"),
     };
     for (int opening = 0; opening < 2; ++opening) {
@@ -365,6 +366,7 @@ TEST_F(BillWindowScript, EnterAndEscMoveThroughTheHeader)
         QStringLiteral(R"({"expect":{"widget":"wwDBLookupCombo1","text":"C001"}})"),
         QStringLiteral(R"({"expect":{"widget":"bsSkinDBComboBox2","text":"X"}})"),
         QStringLiteral(R"({"key":"F9"})"),
+        QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})"),
     });
     expectPassed(r);
 }
@@ -388,7 +390,7 @@ TEST_F(BillWindowScript, SettingsFilesAtStart)
     QStringList steps = kNewBillWithLine;
     steps << QStringLiteral(R"({"key":"F8"})") << QStringLiteral(R"({"message":"倉號未設置..!","answer":"ok"})")
           << QStringLiteral(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})")
-          << QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})") << QStringLiteral(R"({"key":"F9"})");
+          << QStringLiteral(R"({"focus":"bsSkinDBDateEdit1"})") << QStringLiteral(R"({"key":"F9"})") << QStringLiteral(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
     const ScriptRun noIni = run(steps);
     ASSERT_TRUE(QFile::rename(ini + QStringLiteral(".away"), ini));
     expectPassed(noIni);

@@ -844,7 +844,9 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     data::Dataset* ds = dataset();
     if (!ds || !ds->isActive() || ds->recNo() == current.row() + 1)
         return;
+    markLeavingRow(ds->recNo() - 1);
     guarded(messagesFor(this), [&] { ds->setRecNo(current.row() + 1); });
+    unmarkLeavingRow();
     if (ds->recNo() != current.row() + 1)
         QTimer::singleShot(0, this, &DbGrid::followDataset);   // the row could not be left: go back to it
 }
@@ -929,6 +931,8 @@ void DbGrid::enterMove()
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (navigationKey(event))
+        return;
     data::Dataset* ds = dataset();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (event->key()) {
@@ -958,7 +962,7 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Escape:
         if (state() != EditingState && ds && ds->isEditing()) {
-            guarded(messagesFor(this), [ds] { ds->cancel(); });
+            cancelRowByKey();
             event->accept();
             return;
         }
@@ -980,6 +984,8 @@ void DbGrid::keyPressEvent(QKeyEvent* event)
             edit(cell, AnyKeyPressed, event);
             return;
         }
+        if (typedIntoReadOnly(event))
+            return;
         break;
     }
     QTableView::keyPressEvent(event);

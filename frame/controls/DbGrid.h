@@ -32,6 +32,10 @@ class FieldLink;
 // - a row being inserted is entered at its first column that takes typing;
 // - a refused cell keeps the typed text in its editor, selected, unless its column restores the stored value;
 // - F4 or Alt+Down clicks the current cell's button, as a combo box opens its list;
+// - the Menu key and Shift+F10 open the grid's context menu under the current cell; Home goes to the first column
+//   that takes typing; a character typed into a cell that takes none goes to the row's first typing cell when that
+//   is empty, else it is refused with a beep (counted in refusedKeys);
+// - Esc outside an editor asks the row-cancel check (when one is set) before the row's edit is cancelled;
 // - numbers are right-aligned, and a cell's button stays off its text;
 // - the grid's current row and the dataset's cursor follow each other.
 // The view's dynamic property "fieldNames" lists the field of each column for the scripted driver.
@@ -45,6 +49,8 @@ class DbGrid : public QTableView, public BoundControl {
     Q_PROPERTY(QStringList columnWidths READ columnWidthList)
     Q_PROPERTY(QStringList rightAlignedColumns READ rightAlignedColumns)
     Q_PROPERTY(int visibleRows READ visibleRows)
+    // Characters typed where no cell takes them, each refused with a beep.
+    Q_PROPERTY(int refusedKeys READ refusedKeys)
 public:
     explicit DbGrid(const QString& objectName = {}, QWidget* parent = nullptr);
     ~DbGrid() override;
@@ -97,6 +103,10 @@ public:
     {
         m_buttonClick = std::move(hook);
     }
+    // Asked before Esc (outside a cell editor) cancels the current row's edit or insert; false keeps the row.
+    void setRowCancelCheck(std::function<bool()> check) { m_rowCancelCheck = std::move(check); }
+    int refusedKeys() const { return m_refusedKeys; }
+
     // Clicks the button of the current cell, if its column has one.
     bool clickEditButton();
     // Where the cell shows its button, in the viewport's pixels (a press there clicks it); empty where it shows
@@ -141,6 +151,14 @@ private:
     bool openButtonMenu();
     void updateRow(int row);
     void updateFocusLook();
+    // Keys of the grid beyond the view's own (DbGridKeys.cpp); true when the key was used.
+    bool navigationKey(QKeyEvent* event);
+    bool cancelRowByKey();
+    bool typedIntoReadOnly(QKeyEvent* event);
+    void openContextMenuByKey();
+    // While the row being left is checked (its message box may show), that row is the one selected.
+    void markLeavingRow(int row);
+    void unmarkLeavingRow();
 
     QPointer<data::DataSource> m_source;
     data::DatasetModel* m_model = nullptr;
@@ -161,6 +179,8 @@ private:
     int m_lastColumn = -1;
     bool m_toTypingColumn = false;   // a row has just been inserted: the cursor goes to its first typing column
     std::function<void(int, const QString&)> m_buttonClick;
+    std::function<bool()> m_rowCancelCheck;
+    int m_refusedKeys = 0;
     QMetaObject::Connection m_data, m_state, m_dataset;
     bool m_following = false;
     bool m_lastStored = true;

@@ -349,6 +349,51 @@ private slots:
         QCOMPARE(f.list.valueAt(2, 0).toString(), QStringLiteral("N1"));
     }
 
+    // While the row being left is checked (a warning of its post shows), that row is the one selected; afterwards
+    // the cell the cursor went to. Esc on a row with typing asks the row-cancel check first.
+    void leftRowIsSelectedWhileItsCheckSpeaksAndEscAsksFirst()
+    {
+        Fixture f;
+        auto* grid = new frame::DbGrid(QStringLiteral("grid"), &f.host);
+        grid->setColumns({QStringLiteral("CODE"), QStringLiteral("NAME")});
+        grid->setDataSource(&f.source);
+        showActive(&f.host);
+        QList<int> selectedWhileWarned;
+        f.list.beforePost = [&](data::Dataset&) {
+            for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+                selectedWhileWarned << index.row();
+            f.host.recorded.warning(QStringLiteral("check"));
+        };
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        typeIntoGrid(grid, QStringLiteral("N2"));
+        pressEnter(grid);   // on to the next row's code: the row left is posted
+        QTRY_COMPARE(f.list.recNo(), 2);
+        QCOMPARE(f.list.valueAt(0, 1).toString(), QStringLiteral("N2"));
+        QCOMPARE(selectedWhileWarned, (QList<int>{0, 0}));   // both cells of row 0, the row left
+        QCOMPARE(f.host.recorded.log, QStringList{QStringLiteral("warning: check")});
+        QCOMPARE(grid->selectionModel()->selectedIndexes(), (QModelIndexList{grid->model()->index(1, 0)}));
+        f.list.beforePost = nullptr;
+
+        int asked = 0;
+        bool keep = true;
+        grid->setRowCancelCheck([&] {
+            ++asked;
+            return !keep;
+        });
+        typeIntoGrid(grid, QStringLiteral("X"));
+        pressEnter(grid);
+        QTRY_VERIFY(f.list.isModified());
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.list.state(), data::DatasetState::Edit);
+        keep = false;
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QCOMPARE(asked, 2);
+        QCOMPARE(f.list.state(), data::DatasetState::Browse);
+        QCOMPARE(f.list.valueAt(1, 0).toString(), QStringLiteral("A2"));
+    }
+
     void typingIntoAnEmptyGridLandsInTheFirstColumnThatTakesIt()
     {
         data::Dataset lines{QStringLiteral("CDS_Lines")};

@@ -271,12 +271,30 @@ private slots:
     {
         auto w = openWindow(std::nullopt);
         w->Timer1->stop();
+        w->setWindowTitle(QStringLiteral("視窗"));
         w->list->setRecNo(2);
         w->list->edit();
         w->list->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("changed"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("視窗 *"));   // the unsaved mark
+        // Typing is not thrown away without a question; No keeps it, Yes cancels. No right is checked.
+        const QStringList asked{QStringLiteral("confirm: 資料尚未存檔，確定要放棄修改嗎?")};
+        m_messages.answer = false;
         QTest::keyClick(w.get(), Qt::Key_F9);
+        QCOMPARE(m_messages.log, asked);
+        QCOMPARE(w->list->state(), data::DatasetState::Edit);
+        QCOMPARE(w->list->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("changed"));
+        m_messages.log.clear();
+        m_messages.answer = true;
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        QCOMPARE(m_messages.log, asked);
         QCOMPARE(w->list->state(), data::DatasetState::Browse);
         QCOMPARE(w->list->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("two"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("視窗"));
+        // An edit without typing is given up without a question.
+        m_messages.log.clear();
+        w->list->edit();
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        QCOMPARE(w->list->state(), data::DatasetState::Browse);
         w->dbSBtnRefresh->click();
         QVERIFY(w->list->isActive());
         QCOMPARE(w->list->recNo(), 2);   // a re-read keeps the row

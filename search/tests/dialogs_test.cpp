@@ -240,13 +240,55 @@ private slots:
         QVERIFY(dialog->confirmed());
         QCOMPARE(dialog->CDS_Query->fieldByName("MASTERBILLID").asString(), QStringLiteral("200520040001"));
 
-        // Esc in the column chooser returns no, also after a confirmed use; Esc elsewhere does nothing.
+        // Esc in the column chooser returns no, also after a confirmed use; Esc in the grid does nothing.
         auto next = billDialog();
-        QTest::keyClick(next->Edit1, Qt::Key_Escape);
+        QTest::keyClick(next->DBGrid1, Qt::Key_Escape);
         QVERIFY(next->isVisible());
         QTest::keyClick(next->ComboBox1, Qt::Key_Escape);
         QVERIFY(!next->isVisible());
         QVERIFY(!next->confirmed());
+        // The dialog opens on the search text, where Esc gives up too.
+        auto third = billDialog();
+        QTRY_VERIFY(third->Edit1->hasFocus());
+        QTest::keyClick(third->Edit1, Qt::Key_Escape);
+        QVERIFY(!third->isVisible());
+        QVERIFY(!third->confirmed());
+    }
+
+    // Enter in the search text: one row found is taken at once; several put the focus on the rows, where Enter
+    // takes the current one. Shift+Tab from any match mode goes back to the text, Tab on to the rows.
+    void enterTakesTheOneRowFoundAndTheMatchModeIsOneStop()
+    {
+        auto dialog = billDialog();
+        QTRY_VERIFY(dialog->Edit1->hasFocus());
+        const auto radios = dialog->RadioGroup1->findChildren<QRadioButton*>();
+        for (QRadioButton* radio : radios) {
+            radio->setFocus();
+            QTRY_VERIFY(radio->hasFocus());
+            QTest::keyClick(radio, Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY(dialog->Edit1->hasFocus());
+            radio->setFocus();
+            QTRY_VERIFY(radio->hasFocus());
+            QTest::keyClick(radio, Qt::Key_Tab);
+            QTRY_VERIFY(dialog->DBGrid1->hasFocus());
+        }
+        f->messages.shown.clear();
+        dialog->setMatchModeIndex(1);
+        dialog->Edit1->setFocus();
+        dialog->Edit1->setText(QStringLiteral("2005"));
+        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->CDS_Query->recordCount(), 2);
+        QTRY_VERIFY(dialog->DBGrid1->hasFocus());
+        dialog.reset();   // one dialog at a time on the caller's search source, as the window uses them
+
+        auto single = billDialog();
+        single->setMatchModeIndex(0);
+        single->Edit1->setText(QStringLiteral("200520040001"));
+        QTest::keyClick(single->Edit1, Qt::Key_Return);
+        QVERIFY(!single->isVisible());
+        QVERIFY(single->confirmed());
+        QCOMPARE(single->CDS_Query->fieldByName("MASTERBILLID").asString(), QStringLiteral("200520040001"));
     }
 
     void productDialogListsAndChoices()

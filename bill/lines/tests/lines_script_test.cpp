@@ -136,6 +136,8 @@ QStringList nextLine(int row)
 
 const QStringList kSave{step(R"({"key":"F8"})"),
                         step(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")};
+// F9 on a bill that holds typing asks first; Yes gives it up.
+const QString kGiveUpTyping = step(R"({"message":"資料尚未存檔，確定要放棄修改嗎?","answer":"yes"})");
 
 struct Totals {
     double amt;
@@ -451,7 +453,7 @@ TEST_F(LinesScript, RefusalsAndWarnings)
          joined({code(0, QStringLiteral("T0007")),
               {step(R"({"key":"F8"})"), step(R"({"message":"售價低於成本..!","answer":"ok"})"),
                step(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})"), kBackToGrid,
-               step(R"({"key":"F9"})")}}),
+               step(R"({"key":"F9"})"), kGiveUpTyping}}),
          {}, std::nullopt},
         // An unknown code over a line's product is refused: the line keeps its product and its own code.
         {"unknown code", {0, 0, 0, 1}, "",
@@ -464,9 +466,13 @@ TEST_F(LinesScript, RefusalsAndWarnings)
               // The cursor is back on the code: the next code typed lands there.
               {typed(QStringLiteral("T0002")), kEnter}, kSave}),
          {line("T0002", {{"PROD_ID", "T0002"}, {"AMT", 90.0}})}, std::nullopt},
+        // A refused sales barcode stays in the cell's editor, selected: the correction types over it.
         {"unknown barcode", {1, 0, 0, 1}, "",
          joined({code(0, QStringLiteral("ZZZZ")), {step(R"({"message":"條碼不存在..!","answer":"ok"})")},
-              code(0, QStringLiteral("T0002")), kSave}),
+              {step(R"({"expect":{"widget":"gridEditor","text":"ZZZZ"}})"),
+               step(R"({"expect":{"widget":"gridEditor","property":{"selectedText":"ZZZZ"}}})"),
+               typed(QStringLiteral("T0002")), kEnter},
+              kSave}),
          {line("T0002", {{"PROD_ID", "T0002"}, {"AMT", 85.5}})}, std::nullopt},
     });
 }
@@ -491,7 +497,25 @@ TEST_F(LinesScript, DeletingLines)
               step(R"({"expect":{"widget":"bsSkinDBEdit5","text":"0.00"}})"),
               step(R"({"expect":{"widget":"bsSkinDBEdit10","text":"0.00"}})"),
               step(R"({"expect":{"widget":"bsSkinDBEdit11","text":"0.00"}})"),
-              step(R"({"focus":"bsSkinDBGrid1"})"), step(R"({"key":"F9"})")}}),
+              step(R"({"focus":"bsSkinDBGrid1"})"), step(R"({"key":"F9"})"), kGiveUpTyping}}),
          {}, std::nullopt},
     });
+}
+
+// Keys typed ahead of a warning (the clerk's next moves) do not answer it: for its guard time the box takes no
+// key; the answer of a click still counts. The guard is set long here, so that no key can outlast it.
+TEST_F(LinesScript, KeysTypedAheadOfAWarningDoNotAnswerIt)
+{
+    qputenv("ORVANE_BOX_KEY_GUARD_MS", "600000");
+    const QString warned = step(R"({"message":"售價低於成本..!","answer":"ok"})");
+    runCases({
+        {"leaving a line below cost", {0, 0, 0, 1}, "",
+         joined({code(0, QStringLiteral("T0007")), nextLine(0),
+              {step(R"({"key":"Up"})"), step(R"({"key":"Home"})"), step(R"({"key":"Enter"})"), typed(QStringLiteral("1")),
+               step(R"({"key":"Esc"})"), step(R"({"key":"Space"})")},
+              {warned, step(R"({"key":"F8"})"), warned},
+              {step(R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})")}}),
+         {line("T0007", {{"U_PRICE", 9.0}, {"V_QTY", 1.0}, {"AVG_COST", 10.0}, {"STD_COST", 8.0}})}, std::nullopt},
+    });
+    qunsetenv("ORVANE_BOX_KEY_GUARD_MS");
 }
