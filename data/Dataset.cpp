@@ -1077,6 +1077,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     row.values = emptyValues();
     row.seq = nextSeq++;
     rows.insert(rows.begin() + at, std::move(row));
+    insertedRow = at;
     cur = at;
     buffer = emptyValues();
     modified = false;
@@ -1088,6 +1089,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     } catch (...) {
         // A refusing new-record rule leaves the list as it was.
         inNewRecord = false;
+        insertedRow = -1;
         rows.erase(rows.begin() + cur);
         cur = returnRow;
         buffer.clear();
@@ -1101,6 +1103,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     for (int row = at; row < int(rows.size()); ++row)
         recalcRow(row);
     notifyRows();
+    insertedRow = -1;
     notifyScroll();
     fire(q->afterInsert);
     fire(q->afterScroll);
@@ -1357,6 +1360,11 @@ void Dataset::enableControls()
 int Dataset::changedRow() const
 {
     return d->changedRow;
+}
+
+int Dataset::insertedRow() const
+{
+    return d->insertedRow;
 }
 
 bool Dataset::controlsDisabled() const

@@ -131,6 +131,9 @@ public:
     // While dataChanged(nullptr) is delivered: the one row (from 0) it is about, when only the current record
     // changed (its edit began, was posted or cancelled); -1 when any row may have changed.
     int changedRow() const;
+    // While the row that append() or insert() adds is announced (from its stateChanged to its rowsChanged): where
+    // it stands (from 0), so that views take it as one inserted row instead of a new list; -1 otherwise.
+    int insertedRow() const;
 
     // --- Events (a before-event refuses by throwing) -------------------------------------------------
     std::function<void(Dataset&)> beforeOpen, afterOpen;

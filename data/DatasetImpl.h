@@ -64,6 +64,7 @@ struct Dataset::Impl {
 
     mutable std::optional<QHash<int, QVariant>> aggregates;
     int changedRow = -1;   // see Dataset::changedRow()
+    int insertedRow = -1;  // see Dataset::insertedRow()
 
     // --- used by Field ---
     QVariant readValue(int fieldIndex) const;

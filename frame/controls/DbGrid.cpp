@@ -252,6 +252,20 @@ public:
         return m_hint;
     }
 
+protected:
+    // Sections that are not highlighted look the same whichever cell is current or selected, yet the view
+    // repaints the sections of the cell left and of the cell entered.
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override
+    {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, old);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
 private:
     mutable QSize m_hint;
     mutable QString m_key;
@@ -353,6 +367,9 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    // The grid paints its own frame and the square between the scroll bars on a background of its own: a change
+    // inside it (its frame following the focus, a scroll bar moving) then paints nothing of the window behind.
+    setAutoFillBackground(true);
     setProperty("fieldNames", QStringList());
 }
 
