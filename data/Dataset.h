@@ -51,6 +51,10 @@ public:
     // while no change is cached). recNo(), setRecNo() and recordCount() then count within the window.
     void setPacketRecords(int count);
     int packetRecords() const;
+    // A locate() by the key of a list held as a window that reads the row found reads this many rows from it on and
+    // as many before it, instead of a packet each (0, the default, or more than a packet: a packet); the rest
+    // comes a packet at a time as the cursor or a view gets there. For a jump box, which locates at every key.
+    void setJumpRecords(int count);
     bool canFetchMore() const;
     void fetchMore();
     void fetchAll();

@@ -440,6 +440,7 @@ void DbGrid::rebuildModel()
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset, Qt::QueuedConnection);
     }
     setModel(m_model);
+    followLayoutReasons();
     if (old && old->parent() == this)
         delete old;
     setProperty("fieldNames", columns());

@@ -117,6 +117,13 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Rows added at the end repaint only where they show (DbGridRows.cpp).
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
+public:
+    void doItemsLayout() override;
+
+protected:
 
 private:
     friend class DbGridDelegate;
@@ -165,6 +172,10 @@ private:
     // Enter, a cursor move) is closed only once the store is over, since the view still works on it.
     bool m_storing = false;
     QList<QPair<QPointer<QWidget>, QAbstractItemDelegate::EndEditHint>> m_pendingCloses;
+    // Rows appended since the last layout, from this one on, when nothing else asked for a layout; -1 otherwise.
+    int m_appendedFrom = -1;
+    QMetaObject::Connection m_layoutResets[6];
+    void followLayoutReasons();
 };
 
 } // namespace frame

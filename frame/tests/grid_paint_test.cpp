@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -263,23 +264,39 @@ private slots:
         pressEnter(w.grid);
         QTRY_COMPARE(w.grid->currentIndex().column(), 2);
         settle();
-        for (const QString& n : paints.painted())
-            qInfo() << "typed:" << n << paints.count(n) << paints.rect(n);
+        const int rowHeight = w.grid->rowHeight(0);
         QCOMPARE(paints.count(QStringLiteral("window")), 0);
         QCOMPARE(paints.count(QStringLiteral("above")), 0);
         QCOMPARE(paints.count(QStringLiteral("below")), 0);
         QCOMPARE(paints.count(QStringLiteral("column titles")), 0);
+        QVERIFY(paints.rect(QStringLiteral("cells")).height() <= rowHeight);   // the row typed into
 
-        // A line added at the end with Down: the grid scrolls, still inside itself.
-        paints.clear();
-        QTest::keyClick(w.grid, Qt::Key_Down);
-        QTRY_COMPARE(w.grid->currentIndex().row(), 40);
-        settle();
-        for (const QString& n : paints.painted())
-            qInfo() << "down:" << n << paints.count(n) << paints.rect(n);
-        QCOMPARE(paints.count(QStringLiteral("window")), 0);
-        QCOMPARE(paints.count(QStringLiteral("above")), 0);
-        QCOMPARE(paints.count(QStringLiteral("below")), 0);
+        // Lines added at the end with Down: the grid scrolls, still inside itself.
+        for (int line = 40; line < 44; ++line) {
+            paints.clear();
+            QTest::keyClick(w.grid, Qt::Key_Down);
+            QTRY_COMPARE(w.grid->currentIndex().row(), line);
+            settle();
+            QCOMPARE(paints.count(QStringLiteral("window")), 0);
+            QCOMPARE(paints.count(QStringLiteral("above")), 0);
+            QCOMPARE(paints.count(QStringLiteral("below")), 0);
+            // The rows above moved up as they were drawn: the row left and the new row are drawn again.
+            QVERIFY(paints.rect(QStringLiteral("cells")).height() <= 2 * rowHeight);
+            // And what shows is what the grid draws afresh: nothing left over from before the move.
+            const QPoint at = w.grid->viewport()->mapTo(&w.host, QPoint(0, 0));
+            const QImage shown = w.host.screen()
+                                     ->grabWindow(w.host.winId(), at.x(), at.y(), w.grid->viewport()->width(),
+                                                  w.grid->viewport()->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = w.grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), fresh.size());
+            QVERIFY2(shown == fresh, qPrintable(QStringLiteral("line %1").arg(line)));
+            // The new line gets a code, so that Down adds the next one.
+            typeIntoGrid(w.grid, QStringLiteral("N%1").arg(line));
+            pressEnter(w.grid);
+            QTRY_COMPARE(w.grid->currentIndex().column(), 2);
+        }
     }
 };
 
