@@ -6,6 +6,7 @@
 #include "data/Field.h"
 #include "frame/Guard.h"
 #include "frame/WidgetMessages.h"
+#include "frame/controls/CellPictureKey.h"
 #include "frame/controls/TextRules.h"
 
 #include <QAction>
@@ -198,19 +199,7 @@ private:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active)   ? QPalette::Active
-                                                                                  : QPalette::Inactive;
-        QString key;
-        QTextStream(&key) << "DbGridCell:" << opt.rect.width() << 'x' << opt.rect.height() << ':'
-                          << painter->device()->devicePixelRatioF() << ':' << uint(opt.state) << ':'
-                          << uint(opt.features) << ':' << int(opt.displayAlignment) << ':' << int(opt.textElideMode)
-                          << ':' << int(opt.viewItemPosition) << ':' << opt.font.key() << ':'
-                          << opt.palette.color(group, QPalette::Text).rgba() << ':'
-                          << opt.palette.color(group, QPalette::HighlightedText).rgba() << ':'
-                          << opt.palette.color(group, QPalette::Highlight).rgba() << ':'
-                          << opt.backgroundBrush.color().rgba() << ':' << int(opt.backgroundBrush.style()) << ':'
-                          << opt.text;
+        const QString key = m_keys.keyFor(opt, painter->device()->devicePixelRatioF());
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
             pixmap = picture(opt.rect.size(), painter, [&](QPainter& p) {
@@ -224,6 +213,7 @@ private:
     }
 
     DbGrid* m_grid;
+    mutable CellPictureKeys m_keys;
     mutable QIcon m_buttonIcon;
     mutable QPointer<QLineEdit> m_spare;   // hidden, empty, kept for the next cell
 };
@@ -850,10 +840,12 @@ bool DbGrid::commit()
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
-    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays.
-    for (const QModelIndex& index : {previous, current})
-        if (index.isValid())
-            updateRow(index.row());
+    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays. Within
+    // a row the view itself repaints the cell left and the cell entered.
+    if (previous.row() != current.row())
+        for (const QModelIndex& index : {previous, current})
+            if (index.isValid())
+                updateRow(index.row());
     if (current.isValid())
         m_lastColumn = current.column();
     // A refused editor has taken the cursor back to its cell.
