@@ -1,8 +1,9 @@
-// The key under which a grid cell's picture is kept: every input of what the style draws for the cell.
+// The keys under which a grid's cell and header section pictures are kept: every input of what the style draws.
 #pragma once
 
 #include <QFont>
 #include <QString>
+#include <QStyleOptionHeaderV2>
 #include <QStyleOptionViewItem>
 
 namespace frame {
@@ -14,6 +15,8 @@ namespace frame {
 class CellPictureKeys {
 public:
     QString keyFor(const QStyleOptionViewItem& option, qreal pixelRatio);
+    // A header section: its size, state, place among the sections, texts, alignment, sort mark, palette and font.
+    QString keyFor(const QStyleOptionHeaderV2& option, qreal pixelRatio, const QFont& font);
 
 private:
     QFont m_font;

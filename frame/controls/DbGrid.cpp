@@ -243,6 +243,34 @@ public:
     }
 
 protected:
+    // A section's look is a function of its style option, as a cell's is (the style sheet makes it slow to draw):
+    // kept as a picture, so that sections repainted unchanged (a row added, the cursor moving) are only copied.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid() || !painter->device()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const QString key = m_keys.keyFor(opt, ratio, painter->font());
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = QPixmap(rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setFont(painter->font());
+            QHeaderView::paintSection(&p, QRect(QPoint(0, 0), rect.size()), logicalIndex);
+            p.end();
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(rect.topLeft(), pixmap);
+    }
+
     // Sections that are not highlighted look the same whichever cell is current or selected, yet the view
     // repaints the sections of the cell left and of the cell entered.
     void currentChanged(const QModelIndex& current, const QModelIndex& old) override
@@ -259,6 +287,7 @@ protected:
 private:
     mutable QSize m_hint;
     mutable QString m_key;
+    mutable CellPictureKeys m_keys;
 };
 
 // The raster engine hands a fill taller (for a horizontal bar, whose drawing is turned, wider) than about a hundred
