@@ -308,13 +308,19 @@ public:
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
+        // The range and value reach the picture only through where the handle stands and whether an end is
+        // reached: a bar whose range grew by a line, its handle at the end and no shorter, is the same picture.
+        const QRect handle = subControlRect(CC_ScrollBar, slider, SC_ScrollBarSlider, widget)
+                                 .translated(-slider->rect.topLeft());
         QString key;
         QTextStream(&key) << "DbGridScrollBar:" << slider->rect.width() << 'x' << slider->rect.height() << ':' << ratio
-                          << ':' << int(slider->orientation) << ':' << slider->minimum << ':' << slider->maximum << ':'
-                          << slider->sliderPosition << ':' << slider->sliderValue << ':' << slider->pageStep << ':'
-                          << slider->singleStep << ':' << slider->upsideDown << ':' << uint(slider->state) << ':'
-                          << uint(slider->subControls) << ':' << uint(slider->activeSubControls) << ':'
-                          << int(slider->direction) << ':' << slider->palette.cacheKey();
+                          << ':' << int(slider->orientation) << ':' << handle.x() << ',' << handle.y() << ','
+                          << handle.width() << ',' << handle.height() << ':'
+                          << (slider->minimum == slider->maximum) << (slider->sliderValue == slider->minimum)
+                          << (slider->sliderValue == slider->maximum) << ':' << slider->upsideDown << ':'
+                          << uint(slider->state) << ':' << uint(slider->subControls) << ':'
+                          << uint(slider->activeSubControls) << ':' << int(slider->direction) << ':'
+                          << slider->palette.cacheKey();
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
             pixmap = QPixmap(slider->rect.size() * ratio);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QPointer>
 #include <QScrollBar>
@@ -237,6 +238,37 @@ private slots:
         QTRY_COMPARE(w.grid->currentIndex().column(), w.grid->columnOfField(QStringLiteral("NAME")));
         QCOMPARE(w.lines.fieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("N1"));
         QVERIFY(w.host.recorded.log.isEmpty());
+    }
+
+    // The grid's scroll bars are kept as pictures: as lines are added (the range grows, the handle shrinks and
+    // then stays, at the end or not) the picture a bar gets from the cache is the one it draws afresh.
+    void scrollBarPicturesFollowTheRange()
+    {
+        Window w(10);
+        w.host.resize(300, 200);
+        showActive(&w.host);
+        QScrollBar* bar = w.grid->verticalScrollBar();
+        struct State { int maximum, value; };
+        QList<State> states;
+        for (int maximum = 1; maximum < 300; maximum += 3)
+            for (const int value : {maximum, maximum - 1, maximum / 2, 0})
+                states.append({maximum, value});
+        const auto shown = [bar](const State& s) {
+            bar->setRange(0, s.maximum);
+            bar->setPageStep(5);
+            bar->setValue(s.value);
+            return bar->grab().toImage();
+        };
+        QList<QImage> fresh;
+        for (const State& s : states) {
+            QPixmapCache::clear();
+            fresh.append(shown(s));
+        }
+        // One cache through every state, as a clerk's lines go by.
+        QPixmapCache::clear();
+        for (qsizetype i = 0; i < states.size(); ++i)
+            QVERIFY2(shown(states[i]) == fresh[i],
+                     qPrintable(QStringLiteral("range 0-%1 at %2").arg(states[i].maximum).arg(states[i].value)));
     }
 
     // What a typed cell, Enter and Down change lies inside the grid: the window behind it and the widgets beside
