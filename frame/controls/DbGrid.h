@@ -105,6 +105,8 @@ public:
 
 
     bool commit() override;
+    // The view's layout, which after rows appended at the end keeps what was drawn (DbGridRows.cpp).
+    void doItemsLayout() override;
 
     // The cell editor's store: called by the grid's delegate with the editor that holds the text.
     bool assignCell(const QModelIndex& index, const QString& text, QWidget* editor = nullptr);
@@ -119,11 +121,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // Rows added at the end repaint only where they show (DbGridRows.cpp).
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
-
-public:
-    void doItemsLayout() override;
-
-protected:
 
 private:
     friend class DbGridDelegate;
@@ -172,10 +169,10 @@ private:
     // Enter, a cursor move) is closed only once the store is over, since the view still works on it.
     bool m_storing = false;
     QList<QPair<QPointer<QWidget>, QAbstractItemDelegate::EndEditHint>> m_pendingCloses;
-    // Rows appended since the last layout, from this one on, when nothing else asked for a layout; -1 otherwise.
+    // The first row appended at the end since the last layout; -1: none, -2: the rows changed otherwise.
     int m_appendedFrom = -1;
     QMetaObject::Connection m_layoutResets[6];
-    void followLayoutReasons();
+    void followLayoutReasons();   // a reset, a removal, a move or new columns want the view's own layout
 };
 
 } // namespace frame
