@@ -3,6 +3,8 @@
 // the driver's reports (a step is reported once it has settled, and the next one starts right after).
 #include "ListWindowBench.h"
 
+#include "HostFolders.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCryptographicHash>
@@ -88,7 +90,7 @@ QString hostFolder(qint64 bills)
         stamp.close();
     } else {
         for (const char* program : {"orvane-host", "libOrvane.so", "Kavrel.exe"}) {
-            const QString from = binFolder() + u'/' + QLatin1String(program);
+            const QString from = programsFolder() + u'/' + QLatin1String(program);
             const QString to = dir + u'/' + QLatin1String(program);
             if (!QFileInfo::exists(from))
                 continue;
@@ -97,6 +99,8 @@ QString hostFolder(qint64 bills)
                 fail(QStringLiteral("cannot copy %1").arg(from));
         }
     }
+    // The engine the run was asked for: a folder laid out by make-host-folder holds the server script.
+    useFolderEngine(dir, serverEngineAsked());
     ready.insert(bills, dir);
     return dir;
 }
@@ -143,6 +147,9 @@ Run runScript(const QString& folder, const QStringList& steps)
 
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The folder's own engine root and lock directory, as installed; not the benchmark program's.
+    env.remove(QStringLiteral("FIREBIRD"));
+    env.remove(QStringLiteral("FIREBIRD_LOCK"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::SeparateChannels);

@@ -6,6 +6,8 @@
 #include "WindowBench.h"
 
 #include "BenchWorld.h"
+#include "HostFolders.h"
+#include "XDisplay.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace bench {
@@ -86,6 +89,10 @@ SeriesChoice chooseSeries(int& argc, char** argv)
             choice.windowOptions.repetitions = std::max(1, std::atoi(v));
         } else if (const char* v = value(argv[i], "--window-series=")) {
             choice.windowOptions.only = QString::fromLocal8Bit(v);
+        } else if (const char* v = value(argv[i], "--window-programs=")) {
+            qputenv("ORVANE_BENCH_PROGRAMS", v);
+        } else if (const char* v = value(argv[i], "--window-platforms=")) {
+            choice.windowOptions.platforms = QString::fromLocal8Bit(v).split(u',', Qt::SkipEmptyParts);
         } else {
             argv[kept++] = argv[i];
         }
@@ -152,9 +159,11 @@ WindowRun::WindowRun(const BenchDatabase& db, const WindowOptions& options) : m_
             || layout.exitCode() != 0)
             fail(QStringLiteral("make-host-folder %1 failed").arg(m_folder));
     }
+    // The engine the run was asked for: a folder laid out by make-host-folder holds the server script.
+    useFolderEngine(m_folder, db.server);
     // The programs of this build, so the figures are of the code just built, whatever the folder was made with.
     for (const char* name : {"orvane-host", "libOrvane.so"}) {
-        const QString from = QDir(binFolder()).filePath(QString::fromLatin1(name));
+        const QString from = QDir(programsFolder()).filePath(QString::fromLatin1(name));
         const QString to = QDir(m_folder).filePath(QString::fromLatin1(name));
         const QString part = to + QStringLiteral(".new");
         QFile::remove(part);
@@ -164,6 +173,12 @@ WindowRun::WindowRun(const BenchDatabase& db, const WindowOptions& options) : m_
                 fail(QStringLiteral("cannot copy %1 into %2").arg(from, m_folder));
         }
     }
+}
+
+void WindowRun::setPlatform(const QString& platform, const QString& display)
+{
+    m_platform = platform;
+    m_display = display;
 }
 
 std::vector<double> WindowRun::run(const QStringList& script, std::vector<int>* failedSteps) const
@@ -180,7 +195,9 @@ std::vector<double> WindowRun::run(const QStringList& script, std::vector<int>* 
     // The host folder's own engine root, as installed; not the benchmark program's.
     env.remove(QStringLiteral("FIREBIRD"));
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
+    if (!m_display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), m_display);
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::SeparateChannels);
     host.start(QDir(m_folder).filePath(QStringLiteral("orvane-host")), {QStringLiteral("--script"), file.fileName()});
@@ -332,16 +349,34 @@ const WindowSeries kSeries[] = {
 
 void runWindowSeries(const BenchDatabase& db, const WindowOptions& options)
 {
-    std::printf("\nWindow series: %lld bills, %lld products, offscreen; floor: the same statements through the raw "
-                "client; medians of %d runs\n\n",
-                db.bills, db.products, options.repetitions);
     WindowRun window(db, options);
-    for (const WindowSeries& series : kSeries) {
-        if (!options.only.isEmpty() && options.only != QLatin1String(series.name))
-            continue;
-        series.run(window, db, options);
+    std::unique_ptr<XDisplay> x;
+    for (const QString& platform : options.platforms) {
+        QString shown = platform;
+        if (platform == QLatin1String("xcb")) {
+            if (!x)
+                x = std::make_unique<XDisplay>();
+            if (!x->isRunning()) {
+                std::printf("\nWindow series on an X display left out: %s\n", qPrintable(x->error()));
+                continue;
+            }
+            window.setPlatform(platform, x->display());
+            shown = QStringLiteral("an X display (Xvfb %1, xcb)").arg(x->display());
+        } else {
+            window.setPlatform(platform);
+        }
+        std::printf("\nWindow series: %lld bills, %lld products, %s, %s; floor: the same statements through the raw "
+                    "client; medians of %d runs\n\n",
+                    db.bills, db.products,
+                    db.server ? "through the folder's private server" : "the folder's file shared in-process",
+                    qPrintable(shown), options.repetitions);
+        for (const WindowSeries& series : kSeries) {
+            if (!options.only.isEmpty() && options.only != QLatin1String(series.name))
+                continue;
+            series.run(window, db, options);
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 // orvane-bench: our data layer and rules against the engine's raw interface, side by side in one run.
 // Usage: orvane-bench [--bills=N | --full] [--series=layer|window|all] [--window-lines=N] [--window-repetitions=N]
-//                     [--window-series=NAME] [Google Benchmark flags]
+//                     [--window-series=NAME] [--window-platforms=offscreen,xcb] [--window-programs=DIR]
+//                     [--engine=shared|server] [Google Benchmark flags]
 #include "BenchDatabase.h"
 #include "BenchWorld.h"
 #include "ListWindowBench.h"

@@ -24,7 +24,10 @@ constexpr const char* kProductTable = "PRODUCT";
 search::SearchCondition goodsCondition()
 {
     search::SearchCondition goods;
-    goods.filter = QStringLiteral("FLAG = :GOODS_FLAG");
+    // Goods are nearly every product: through the flag's index the engine would first gather all of them into a
+    // bitmap, at every read of a packet or a jump, a cost that grows with the table. Without it (the flag as an
+    // expression) it walks the codes in order and checks each row's flag, stopping once the packet is full.
+    goods.filter = QStringLiteral("FLAG || '' = :GOODS_FLAG");
     goods.params.insert(QStringLiteral("GOODS_FLAG"), QString::fromUtf8("商品"));
     goods.orderBy = QStringList{QStringLiteral("PROD_ID")};
     return goods;

@@ -402,16 +402,18 @@ void Dataset::Impl::reopenTail()
                               : keyed->openKeyed(KeyedReads::From::After, key);
 }
 
-int Dataset::Impl::readBefore()
+int Dataset::Impl::readBefore(int count)
 {
+    if (count <= 0)
+        count = packetRecords;
     const QVariant key = keyOfListed(true);
     headCut = false;
     if (isNullValue(key))
         return 0;
-    std::unique_ptr<RowCursor> before = keyed->openKeyed(KeyedReads::From::Before, key);
+    std::unique_ptr<RowCursor> before = keyed->openKeyedRows(KeyedReads::From::Before, key, count);
     const QSet<QString> skipped = unlistedKeys();
     std::vector<DatasetRow> read;
-    while (int(read.size()) < packetRecords) {
+    while (int(read.size()) < count) {
         std::optional<QVector<QVariant>> raw = before->fetch();
         if (!raw)
             break;
@@ -421,7 +423,7 @@ int Dataset::Impl::readBefore()
         row.seq = --headSeq;
         read.push_back(std::move(row));
     }
-    headCut = int(read.size()) == packetRecords;
+    headCut = int(read.size()) == count;
     const int n = int(read.size());
     if (n == 0)
         return 0;
@@ -508,10 +510,11 @@ bool Dataset::Impl::trimBack()
 
 void Dataset::Impl::ensureRows(int count)
 {
-    if (int(rows.size()) >= count || !cursor)
+    // Rows after a window cut at its end are read again by key.
+    if (int(rows.size()) >= count || !(cursor || tailCut))
         return;
     const int before = int(rows.size());
-    while (cursor && int(rows.size()) < count)
+    while ((cursor || tailCut) && int(rows.size()) < count)
         fetchRows(packetRecords > 0 ? packetRecords : 0);
     if (int(rows.size()) != before)
         notifyRows();
@@ -970,7 +973,9 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
             return false;
         if (d->unchanged()) {
             // One index look-up: the row, if it exists, starts a new window, read on from the same cursor.
-            std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
+            const int around = d->rowsAroundJump();
+            std::unique_ptr<RowCursor> read = d->keyed->openKeyedRows(KeyedReads::From::AtLeast, wanted,
+                                                                       around < d->packetRecords ? around : 0);
             std::optional<QVector<QVariant>> raw = read->fetch();
             if (!raw)
                 return false;
@@ -983,13 +988,18 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
             d->rows.push_back(std::move(found));
             d->cursor = std::move(read);
             d->tailCut = false;
-            d->fetchRows(d->packetRecords - 1);
+            d->fetchRows(around - 1);
+            // A read limited to the rows around the jump ends there: the rows after it come by key when wanted.
+            if (around < d->packetRecords && d->cursor) {
+                d->cursor.reset();
+                d->tailCut = true;
+            }
             d->headCut = true;
             if (d->hasCalcFields())
                 d->computeCalc(d->rows[0].values, 0);
             d->cur = 0;
-            // With the packet before it as well, so that a move back or a view above the row needs no read.
-            d->readBefore();
+            // With the rows before it as well, so that a move back or a view above the row needs no read.
+            d->readBefore(around);
             d->notifyRows();
             d->moveTo(d->cur, false, false);
             return true;
@@ -1013,19 +1023,6 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value)
 QString Dataset::windowKey() const
 {
     return d->windowed() ? d->keyed->keyField() : QString();
-}
-
-QVariant Dataset::keyAtLeast(const QVariant& value)
-{
-    if (!d->windowed())
-        return {};
-    const Field& key = field(d->keyIndex);
-    const QVariant wanted = d->normalized(key, value);
-    if (isNullValue(wanted))
-        return {};
-    std::unique_ptr<RowCursor> read = d->keyed->openKeyed(KeyedReads::From::AtLeast, wanted);
-    std::optional<QVector<QVariant>> raw = read->fetch();
-    return raw ? d->rowOf(*raw).values.value(d->keyIndex) : QVariant();
 }
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const
@@ -1078,6 +1075,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     row.values = emptyValues();
     row.seq = nextSeq++;
     rows.insert(rows.begin() + at, std::move(row));
+    insertedRow = at;
     cur = at;
     buffer = emptyValues();
     modified = false;
@@ -1089,6 +1087,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     } catch (...) {
         // A refusing new-record rule leaves the list as it was.
         inNewRecord = false;
+        insertedRow = -1;
         rows.erase(rows.begin() + cur);
         cur = returnRow;
         buffer.clear();
@@ -1102,6 +1101,7 @@ void Dataset::Impl::startNewRecord(int at, int returnTo)
     for (int row = at; row < int(rows.size()); ++row)
         recalcRow(row);
     notifyRows();
+    insertedRow = -1;
     notifyScroll();
     fire(q->afterInsert);
     fire(q->afterScroll);
@@ -1358,6 +1358,11 @@ void Dataset::enableControls()
 int Dataset::changedRow() const
 {
     return d->changedRow;
+}
+
+int Dataset::insertedRow() const
+{
+    return d->insertedRow;
 }
 
 bool Dataset::controlsDisabled() const

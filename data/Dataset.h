@@ -51,6 +51,10 @@ public:
     // while no change is cached). recNo(), setRecNo() and recordCount() then count within the window.
     void setPacketRecords(int count);
     int packetRecords() const;
+    // A locate() by the key of a list held as a window that reads the row found reads this many rows from it on and
+    // as many before it, instead of a packet each (0, the default, or more than a packet: a packet); the rest
+    // comes a packet at a time as the cursor or a view gets there. For a jump box, which locates at every key.
+    void setJumpRecords(int count);
     bool canFetchMore() const;
     void fetchMore();
     void fetchAll();
@@ -131,6 +135,9 @@ public:
     // While dataChanged(nullptr) is delivered: the one row (from 0) it is about, when only the current record
     // changed (its edit began, was posted or cancelled); -1 when any row may have changed.
     int changedRow() const;
+    // While the row that append() or insert() adds is announced (from its stateChanged to its rowsChanged): where
+    // it stands (from 0), so that views take it as one inserted row instead of a new list; -1 otherwise.
+    int insertedRow() const;
 
     // --- Events (a before-event refuses by throwing) -------------------------------------------------
     std::function<void(Dataset&)> beforeOpen, afterOpen;

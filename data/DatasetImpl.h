@@ -64,6 +64,7 @@ struct Dataset::Impl {
 
     mutable std::optional<QHash<int, QVariant>> aggregates;
     int changedRow = -1;   // see Dataset::changedRow()
+    int insertedRow = -1;  // see Dataset::insertedRow()
 
     // --- used by Field ---
     QVariant readValue(int fieldIndex) const;
@@ -99,10 +100,14 @@ struct Dataset::Impl {
     int windowRows() const { return 4 * packetRecords; }
     bool unchanged() const;     // no cached change and no edit: rows may be let go and read again
     QVariant keyOfListed(bool fromHead) const;
+    // Dataset::keyAtLeast as the rows held answer it, when they do (DatasetKeys.cpp).
+    std::optional<QVariant> heldKeyAtLeast(const QString& wanted) const;
     QSet<QString> unlistedKeys() const;
     void startWindow();         // at open: a list read in packets by key is held as a window
     void reopenTail();
-    int readBefore();           // prepends the packet before the window; returns rows added
+    int readBefore(int count = 0);   // prepends `count` rows (0: a packet) before the window; returns rows added
+    int jumpRecords = 0;             // see Dataset::setJumpRecords
+    int rowsAroundJump() const;
     void replaceWindow(KeyedReads::From from, const QVariant& key);
     bool trimFront();
     bool trimBack();

@@ -8,14 +8,19 @@ namespace data {
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), m_dataset(dataset)
 {
     connect(dataset, &Dataset::rowsChanged, this, [this] {
-        if (!m_fetching)
-            reset();
+        if (m_fetching)
+            return;
+        // A new row already taken in when the dataset's state changed to insert.
+        if (m_dataset->insertedRow() >= 0 && m_dataset->recordCount() == m_rowCount
+            && m_dataset->fieldCount() == m_fieldCount)
+            return;
+        followRows();
     });
     connect(dataset, &Dataset::dataChanged, this, [this](Field* field) {
         if (m_fetching)
             return;
         if (m_dataset->recordCount() != m_rowCount || m_dataset->fieldCount() != m_fieldCount) {
-            reset();
+            followRows();
             return;
         }
         if (m_rowCount == 0 || m_fieldIndexes.isEmpty())
@@ -39,7 +44,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
     });
     connect(dataset, &Dataset::stateChanged, this, [this] {
         if (m_dataset->recordCount() != m_rowCount || m_dataset->fieldCount() != m_fieldCount)
-            reset();
+            followRows();
     });
     reset();
 }
@@ -58,6 +63,27 @@ QStringList DatasetModel::columns() const
 int DatasetModel::fieldIndexOfColumn(int column) const
 {
     return m_fieldIndexes.value(column, -1);
+}
+
+void DatasetModel::followRows()
+{
+    // A row appended or inserted is one more row for the views, which keep their cursor, their open editor and
+    // what they drew of the other rows; a reset would drop all three and lay out and paint every row again.
+    const int at = m_dataset->insertedRow();
+    if (at < 0 || at > m_rowCount || m_dataset->recordCount() != m_rowCount + 1
+        || m_dataset->fieldCount() != m_fieldCount) {
+        reset();
+        return;
+    }
+    // Until the views have been told, they see the rows as they knew them: the dataset holds the new one already.
+    m_arriving = at;
+    beginInsertRows({}, at, at);
+    m_arriving = -1;
+    m_rowCount = m_dataset->recordCount();
+    endInsertRows();
+    // The rows after an insertion moved down: a position column of theirs shows another number now.
+    if (at + 1 < m_rowCount && !m_fieldIndexes.isEmpty())
+        emit dataChanged(index(at + 1, 0), index(m_rowCount - 1, int(m_fieldIndexes.size()) - 1));
 }
 
 void DatasetModel::reset()
@@ -83,6 +109,11 @@ void DatasetModel::reset()
     m_resetting = false;
 }
 
+int DatasetModel::datasetRow(int row) const
+{
+    return m_arriving >= 0 && row >= m_arriving ? row + 1 : row;
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
@@ -100,9 +131,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int fieldIndex = m_fieldIndexes.at(index.column());
-    if (fieldIndex >= m_dataset->fieldCount() || index.row() >= m_dataset->recordCount())
+    const int row = datasetRow(index.row());
+    if (fieldIndex >= m_dataset->fieldCount() || row >= m_dataset->recordCount())
         return {};
-    return m_dataset->textAt(index.row(), fieldIndex,
+    return m_dataset->textAt(row, fieldIndex,
                              role == Qt::DisplayRole ? Dataset::TextKind::Display : Dataset::TextKind::Edit);
 }
 

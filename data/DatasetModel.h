@@ -29,7 +29,9 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void followRows();   // the row count the dataset has now: an inserted row, else a reset
     void reset();
+    int datasetRow(int row) const;   // the dataset's row behind a row the views know
     Dataset* m_dataset;
     QStringList m_columns;
     QVector<int> m_fieldIndexes;
@@ -37,6 +39,7 @@ private:
     int m_fieldCount = 0;
     bool m_fetching = false;
     bool m_resetting = false;
+    int m_arriving = -1;    // a row the dataset holds and the views are being told of (see followRows)
 };
 
 } // namespace data

@@ -47,6 +47,13 @@ public:
     virtual ~KeyedReads() = default;
     virtual QString keyField() const = 0;
     virtual std::unique_ptr<RowCursor> openKeyed(From from, const QVariant& key) = 0;   // throws DbError
+    // The same read when no more than `rows` rows are wanted: a reader that can limit it sends no more than these.
+    // Else a server sends as many rows as its answer holds, and closing the read early waits for all of them.
+    virtual std::unique_ptr<RowCursor> openKeyedRows(From from, const QVariant& key, int rows)
+    {
+        (void)rows;
+        return openKeyed(from, key);
+    }
 };
 
 class Provider {

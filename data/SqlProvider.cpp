@@ -58,7 +58,7 @@ void SqlProvider::setKeyedReads(const QString& source, const QString& condition,
     m_key = key;
 }
 
-QString SqlProvider::keyedStatement(From from) const
+QString SqlProvider::keyedStatement(From from, int rows) const
 {
     QStringList where;
     if (!m_condition.isEmpty())
@@ -74,17 +74,25 @@ QString SqlProvider::keyedStatement(From from) const
     if (!where.isEmpty())
         text += QStringLiteral("\nwhere ") + where.join(QStringLiteral(" and "));
     const bool descending = from == From::End || from == From::Before;
-    return text + QStringLiteral("\norder by ") + m_key + (descending ? QStringLiteral(" desc") : QString());
+    text += QStringLiteral("\norder by ") + m_key + (descending ? QStringLiteral(" desc") : QString());
+    if (rows > 0)
+        text += QStringLiteral("\nrows %1").arg(rows);
+    return text;
 }
 
 std::unique_ptr<RowCursor> SqlProvider::openKeyed(From from, const QVariant& key)
+{
+    return openKeyedRows(from, key, 0);
+}
+
+std::unique_ptr<RowCursor> SqlProvider::openKeyedRows(From from, const QVariant& key, int rows)
 {
     if (m_key.isEmpty())
         throw DbError(QStringLiteral("This list is not read by key"));
     QHash<QString, QVariant> params = m_params;
     if (from != From::Start && from != From::End)
         params.insert(QStringLiteral("WINDOW_KEY"), key);
-    return std::make_unique<SqlRowCursor>(implOf(m_connection), keyedStatement(from), params);
+    return std::make_unique<SqlRowCursor>(implOf(m_connection), keyedStatement(from, rows), params);
 }
 
 void SqlProvider::apply(const QList<RowChange>& changes)

@@ -26,14 +26,16 @@ public:
     // `condition` an optional filter on it (its parameters come from setParams), `key` a unique column with an
     // ascending and a descending index, so that each keyed read is an index look-up and an index walk.
     void setKeyedReads(const QString& source, const QString& condition, const QString& key);
-    // The statement of one keyed read (its key travels as the parameter :WINDOW_KEY).
-    QString keyedStatement(From from) const;
+    // The statement of one keyed read (its key travels as the parameter :WINDOW_KEY), limited to `rows` rows when
+    // that is above 0.
+    QString keyedStatement(From from, int rows = 0) const;
 
     std::unique_ptr<RowCursor> open(const QString& commandText) override;
     void apply(const QList<RowChange>& changes) override;
     KeyedReads* keyedReads() override { return m_key.isEmpty() ? nullptr : this; }
     QString keyField() const override { return m_key; }
     std::unique_ptr<RowCursor> openKeyed(From from, const QVariant& key) override;
+    std::unique_ptr<RowCursor> openKeyedRows(From from, const QVariant& key, int rows) override;
 
 private:
     Connection& m_connection;

@@ -29,8 +29,6 @@ QTableView { gridline-color: #cfd8e3; selection-background-color: #3d7bd4; alter
 /* The focus shows where the keys go, also on controls that draw no cursor of their own. */
 QRadioButton:focus { background: #d3e3fa; border-radius: 3px; }
 QGroupBox:focus { border: 1px solid #3d7bd4; color: #1f5fb8; }
-QTableView { border: 2px solid #b7c3d3; }
-QTableView:focus { border: 2px solid #3d7bd4; }
 QHeaderView::section { background: #e3e9f1; border: 0; border-right: 1px solid #c4cfdc;
                        border-bottom: 1px solid #c4cfdc; padding: 2px 4px; }
 )");

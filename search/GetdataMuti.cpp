@@ -31,6 +31,7 @@ constexpr int kWidth = 639;
 constexpr int kHeight = 375;
 constexpr int kListWidth = 130;
 constexpr const char* kJumpColumn = "PROD_ID";
+constexpr int kJumpRecords = 50;
 }
 
 TFrmgetdataMuti::TFrmgetdataMuti(data::Connection& reading, QWidget* parent)
@@ -50,6 +51,10 @@ TFrmgetdataMuti::TFrmgetdataMuti(data::Connection& reading, QWidget* parent)
     CDS_PRODUCT->setCommandText(QStringLiteral("select * from PRODUCT\nwhere FLAG = :FLAG\norder by PROD_ID"));
     CDS_PRODUCT->setPacketRecords(kPacketRecords);
     CDS_Query->setPacketRecords(kPacketRecords);
+    // The jump box locates at every key typed: around the product found a jump reads a few screens of the grid,
+    // the rest of the packet comes as the grid scrolls on.
+    CDS_PRODUCT->setJumpRecords(kJumpRecords);
+    CDS_Query->setJumpRecords(kJumpRecords);
     DS_PRODUCT = new data::DataSource(QStringLiteral("DS_PRODUCT"), this);
     DS_PRODUCT->setDataset(CDS_PRODUCT);
 

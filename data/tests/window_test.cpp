@@ -56,8 +56,40 @@ public:
         };
         return std::make_unique<Cursor>(this, std::move(picked));
     }
+    // A limited read hands out no more than it was asked for, as the server's does.
+    std::unique_ptr<RowCursor> openKeyedRows(From from, const QVariant& key, int limit) override
+    {
+        std::unique_ptr<RowCursor> all = openKeyed(from, key);
+        if (limit <= 0)
+            return all;
+        ++limitedReads;
+        class Limited : public RowCursor {
+        public:
+            Limited(std::unique_ptr<RowCursor> all, int left) : all(std::move(all)), left(left) {}
+            QList<FieldDef> columns() const override { return all->columns(); }
+            std::optional<QVector<QVariant>> fetch() override
+            {
+                if (left <= 0)
+                    return std::nullopt;
+                --left;
+                return all->fetch();
+            }
+            std::unique_ptr<RowCursor> all;
+            int left;
+        };
+        return std::make_unique<Limited>(std::move(all), limit);
+    }
+    // The first key at or after `value` in the whole list; empty when there is none.
+    QString firstKeyAtLeast(const QString& value) const
+    {
+        for (const QVector<QVariant>& row : rows)
+            if (row.at(0).toString() >= value)
+                return row.at(0).toString();
+        return {};
+    }
 
     int reads = 0;
+    int limitedReads = 0;
 };
 
 constexpr int kPacket = 5;
@@ -199,6 +231,80 @@ TEST(DatasetWindow, CachedChangesKeepEveryRowHeld)
     EXPECT_EQ(l.window.changeCount(), 1);
     l.window.first();
     EXPECT_EQ(l.window.fieldByName(QStringLiteral("QTY")).asFloat(), 7.0);
+}
+
+// The first key at or after a value comes from the rows held when they show it (a held row below the value before
+// it, or the list's first row), else from one look-up of a single row; the answer is the list's either way.
+TEST(DatasetWindow, KeyAtLeastReadsOnlyWhatTheRowsHeldCannotTell)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Dataset&)> place;   // where the window stands
+        QString value;
+        bool read;
+    };
+    const auto none = [](Dataset&) {};
+    const auto atLast = [](Dataset& ds) { ds.last(); };
+    const auto at50 = [](Dataset& ds) { ds.locate(QStringLiteral("KEY"), KeyedFake::keyOf(50)); };
+    const Case cases[] = {
+        {"a key held", none, KeyedFake::keyOf(3), false},
+        {"between two keys held", none, QStringLiteral("K0025"), false},
+        {"before the list's first row, held", none, QStringLiteral("A"), false},
+        {"past the rows held", none, QStringLiteral("K0055"), true},
+        {"past the whole list, its end not held", none, QStringLiteral("Z"), true},
+        {"past the whole list, its end held", atLast, QStringLiteral("Z"), false},
+        {"a key held near the end", atLast, KeyedFake::keyOf(99), false},
+        {"before the first row held, rows before it not held", at50, QStringLiteral("K0"), true},
+        {"inside a window read by a jump", at50, QStringLiteral("K0505"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lists l;
+        c.place(l.window);
+        const int reads = l.keyed->reads;
+        const int limited = l.keyed->limitedReads;
+        const QString recNoKey = l.key(l.window);
+        EXPECT_EQ(l.window.keyAtLeast(c.value).toString(), l.keyed->firstKeyAtLeast(c.value));
+        EXPECT_EQ(l.keyed->reads - reads, c.read ? 1 : 0);
+        EXPECT_EQ(l.keyed->limitedReads - limited, c.read ? 1 : 0);   // one row asked for
+        EXPECT_EQ(l.key(l.window), recNoKey);
+    }
+    // A change held in the window may have moved a key: its rows no longer tell.
+    Lists l;
+    l.window.edit();
+    l.window.fieldByName(QStringLiteral("QTY")).setValue(7.0);
+    const int reads = l.keyed->reads;
+    EXPECT_EQ(l.window.keyAtLeast(KeyedFake::keyOf(3)).toString(), KeyedFake::keyOf(3));
+    EXPECT_EQ(l.keyed->reads, reads + 1);
+}
+
+// A jump reads the few rows around the row found (a jump box locates at every key typed); the rows beyond them
+// come by key as the cursor gets there, and the list walks the same as the list read whole.
+TEST(DatasetWindow, JumpReadsTheRowsAroundItAndTheRestOnTheWay)
+{
+    constexpr int kAround = 3;
+    Lists l;
+    l.window.setJumpRecords(kAround);
+    const int fetched = l.keyed->fetched;
+    ASSERT_TRUE(l.window.locate(QStringLiteral("KEY"), KeyedFake::keyOf(50)));
+    EXPECT_EQ(l.keyed->fetched - fetched, 2 * kAround);
+    EXPECT_EQ(l.window.recordCount(), 2 * kAround);
+    EXPECT_EQ(l.key(l.window), KeyedFake::keyOf(50));
+    for (int i = 51; i <= kRows; ++i) {
+        l.window.next();
+        ASSERT_EQ(l.key(l.window), KeyedFake::keyOf(i));
+    }
+    EXPECT_TRUE(l.window.canFetchMore() == false);
+    ASSERT_TRUE(l.window.locate(QStringLiteral("KEY"), KeyedFake::keyOf(20)));
+    for (int i = 19; i >= 1; --i) {
+        l.window.prior();
+        ASSERT_EQ(l.key(l.window), KeyedFake::keyOf(i));
+    }
+    // Without it, a jump reads a packet each way.
+    Lists packets;
+    const int before = packets.keyed->fetched;
+    ASSERT_TRUE(packets.window.locate(QStringLiteral("KEY"), KeyedFake::keyOf(50)));
+    EXPECT_EQ(packets.keyed->fetched - before, 2 * kPacket);
 }
 
 } // namespace

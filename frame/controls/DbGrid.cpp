@@ -6,6 +6,7 @@
 #include "data/Field.h"
 #include "frame/Guard.h"
 #include "frame/WidgetMessages.h"
+#include "frame/controls/CellPictureKey.h"
 #include "frame/controls/TextRules.h"
 
 #include <QAction>
@@ -198,19 +199,7 @@ private:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active)   ? QPalette::Active
-                                                                                  : QPalette::Inactive;
-        QString key;
-        QTextStream(&key) << "DbGridCell:" << opt.rect.width() << 'x' << opt.rect.height() << ':'
-                          << painter->device()->devicePixelRatioF() << ':' << uint(opt.state) << ':'
-                          << uint(opt.features) << ':' << int(opt.displayAlignment) << ':' << int(opt.textElideMode)
-                          << ':' << int(opt.viewItemPosition) << ':' << opt.font.key() << ':'
-                          << opt.palette.color(group, QPalette::Text).rgba() << ':'
-                          << opt.palette.color(group, QPalette::HighlightedText).rgba() << ':'
-                          << opt.palette.color(group, QPalette::Highlight).rgba() << ':'
-                          << opt.backgroundBrush.color().rgba() << ':' << int(opt.backgroundBrush.style()) << ':'
-                          << opt.text;
+        const QString key = m_keys.keyFor(opt, painter->device()->devicePixelRatioF());
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
             pixmap = picture(opt.rect.size(), painter, [&](QPainter& p) {
@@ -224,6 +213,7 @@ private:
     }
 
     DbGrid* m_grid;
+    mutable CellPictureKeys m_keys;
     mutable QIcon m_buttonIcon;
     mutable QPointer<QLineEdit> m_spare;   // hidden, empty, kept for the next cell
 };
@@ -252,9 +242,52 @@ public:
         return m_hint;
     }
 
+protected:
+    // A section's look is a function of its style option, as a cell's is (the style sheet makes it slow to draw):
+    // kept as a picture, so that sections repainted unchanged (a row added, the cursor moving) are only copied.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid() || !painter->device()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const QString key = m_keys.keyFor(opt, ratio, painter->font());
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = QPixmap(rect.size() * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            p.setFont(painter->font());
+            QHeaderView::paintSection(&p, QRect(QPoint(0, 0), rect.size()), logicalIndex);
+            p.end();
+            QPixmapCache::insert(key, pixmap);
+        }
+        painter->drawPixmap(rect.topLeft(), pixmap);
+    }
+
+    // Sections that are not highlighted look the same whichever cell is current or selected, yet the view
+    // repaints the sections of the cell left and of the cell entered.
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override
+    {
+        if (highlightSections())
+            QHeaderView::currentChanged(current, old);
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        if (highlightSections())
+            QHeaderView::selectionChanged(selected, deselected);
+    }
+
 private:
     mutable QSize m_hint;
     mutable QString m_key;
+    mutable CellPictureKeys m_keys;
 };
 
 // The raster engine hands a fill taller (for a horizontal bar, whose drawing is turned, wider) than about a hundred
@@ -275,13 +308,19 @@ public:
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
+        // The range and value reach the picture only through where the handle stands and whether an end is
+        // reached: a bar whose range grew by a line, its handle at the end and no shorter, is the same picture.
+        const QRect handle = subControlRect(CC_ScrollBar, slider, SC_ScrollBarSlider, widget)
+                                 .translated(-slider->rect.topLeft());
         QString key;
         QTextStream(&key) << "DbGridScrollBar:" << slider->rect.width() << 'x' << slider->rect.height() << ':' << ratio
-                          << ':' << int(slider->orientation) << ':' << slider->minimum << ':' << slider->maximum << ':'
-                          << slider->sliderPosition << ':' << slider->sliderValue << ':' << slider->pageStep << ':'
-                          << slider->singleStep << ':' << slider->upsideDown << ':' << uint(slider->state) << ':'
-                          << uint(slider->subControls) << ':' << uint(slider->activeSubControls) << ':'
-                          << int(slider->direction) << ':' << slider->palette.cacheKey();
+                          << ':' << int(slider->orientation) << ':' << handle.x() << ',' << handle.y() << ','
+                          << handle.width() << ',' << handle.height() << ':'
+                          << (slider->minimum == slider->maximum) << (slider->sliderValue == slider->minimum)
+                          << (slider->sliderValue == slider->maximum) << ':' << slider->upsideDown << ':'
+                          << uint(slider->state) << ':' << uint(slider->subControls) << ':'
+                          << uint(slider->activeSubControls) << ':' << int(slider->direction) << ':'
+                          << slider->palette.cacheKey();
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
             pixmap = QPixmap(slider->rect.size() * ratio);
@@ -336,6 +375,10 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
+    connect(qApp, &QApplication::focusChanged, this, &DbGrid::followFocusWithin);
+    // A frame of its own, drawn in the focus colour while the keys go to the grid (paintFocusFrame).
+    setFrameShape(QFrame::Box);
+    setLineWidth(2);
     auto* bands = new BandedScrollBarStyle(this);
     verticalScrollBar()->setStyle(bands);
     horizontalScrollBar()->setStyle(bands);
@@ -353,6 +396,9 @@ DbGrid::DbGrid(const QString& objectName, QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    // The grid paints its own frame and the square between the scroll bars on a background of its own: a change
+    // inside it (its frame following the focus, a scroll bar moving) then paints nothing of the window behind.
+    setAutoFillBackground(true);
     setProperty("fieldNames", QStringList());
 }
 
@@ -423,6 +469,7 @@ void DbGrid::rebuildModel()
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DbGrid::followDataset, Qt::QueuedConnection);
     }
     setModel(m_model);
+    followLayoutReasons();
     if (old && old->parent() == this)
         delete old;
     setProperty("fieldNames", columns());
@@ -832,10 +879,12 @@ bool DbGrid::commit()
 void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);   // stores an open cell editor first
-    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays.
-    for (const QModelIndex& index : {previous, current})
-        if (index.isValid())
-            updateRow(index.row());
+    // The current row's cells draw their buttons: the row left and the row entered change, the rest stays. Within
+    // a row the view itself repaints the cell left and the cell entered.
+    if (previous.row() != current.row())
+        for (const QModelIndex& index : {previous, current})
+            if (index.isValid())
+                updateRow(index.row());
     if (current.isValid())
         m_lastColumn = current.column();
     // A refused editor has taken the cursor back to its cell.

@@ -118,11 +118,14 @@ public:
 
 
     bool commit() override;
+    // The view's layout, which after rows appended at the end keeps what was drawn (DbGridRows.cpp).
+    void doItemsLayout() override;
 
     // The cell editor's store: called by the grid's delegate with the editor that holds the text.
     bool assignCell(const QModelIndex& index, const QString& text, QWidget* editor = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -130,6 +133,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Rows added at the end repaint only where they show (DbGridRows.cpp).
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
 
 private:
     friend class DbGridDelegate;
@@ -158,6 +163,9 @@ private:
     void openContextMenuByKey();
     // While the row being left is checked (its message box may show), that row is the one selected.
     void markLeavingRow(int row);
+    // The grid's frame shows the focus while it is in the grid or its cell editor (property focusWithin).
+    void followFocusWithin(QWidget* old, QWidget* now);
+    void paintFocusFrame();
     void unmarkLeavingRow();
 
     QPointer<data::DataSource> m_source;
@@ -181,6 +189,7 @@ private:
     std::function<void(int, const QString&)> m_buttonClick;
     std::function<bool()> m_rowCancelCheck;
     int m_refusedKeys = 0;
+    QPointer<QObject> m_leavingWatch;   // while the row being left is checked
     QMetaObject::Connection m_data, m_state, m_dataset;
     bool m_following = false;
     bool m_lastStored = true;
@@ -188,6 +197,10 @@ private:
     // Enter, a cursor move) is closed only once the store is over, since the view still works on it.
     bool m_storing = false;
     QList<QPair<QPointer<QWidget>, QAbstractItemDelegate::EndEditHint>> m_pendingCloses;
+    // The first row appended at the end since the last layout; -1: none, -2: the rows changed otherwise.
+    int m_appendedFrom = -1;
+    QMetaObject::Connection m_layoutResets[6];
+    void followLayoutReasons();   // a reset, a removal, a move or new columns want the view's own layout
 };
 
 } // namespace frame

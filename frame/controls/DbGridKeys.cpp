@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
 
 namespace frame {
 
@@ -80,23 +83,95 @@ bool DbGrid::typedIntoReadOnly(QKeyEvent* event)
     return true;
 }
 
+namespace {
+
+// Paints the row being left as selected once a window (its check's message box) opens over the grid: a line left
+// without a word costs no paint at all.
+class LeavingRowWatch : public QObject {
+public:
+    LeavingRowWatch(QAbstractItemView* view, int row) : QObject(view), m_view(view), m_row(row)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_shown && event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow() && watched != m_view->window()) {
+            m_shown = true;
+            m_view->viewport()->update();
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    int m_row;
+    bool m_shown = false;
+};
+
+} // namespace
+
 void DbGrid::markLeavingRow(int row)
 {
     if (!m_model || row < 0 || row >= m_model->rowCount() || !selectionModel())
         return;
     const QItemSelection whole(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-    selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
+    {
+        // Unheard by the view: the row is painted selected only if something is said about it.
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
+    }
+    delete m_leavingWatch;
+    m_leavingWatch = new LeavingRowWatch(this, row);
 }
 
 void DbGrid::unmarkLeavingRow()
 {
     if (!selectionModel())
         return;
-    const QModelIndex current = currentIndex();
-    if (current.isValid())
-        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-    else
-        selectionModel()->clearSelection();
+    const bool painted = m_leavingWatch && static_cast<LeavingRowWatch*>(m_leavingWatch.data())->shown();
+    delete m_leavingWatch;
+    {
+        const QSignalBlocker quiet(selectionModel());
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        else
+            selectionModel()->clearSelection();
+    }
+    if (painted)
+        viewport()->update();
+}
+
+void DbGrid::followFocusWithin(QWidget*, QWidget* now)
+{
+        const bool within = now && (now == this || isAncestorOf(now));
+    if (property("focusWithin").toBool() == within)
+        return;
+    setProperty("focusWithin", within);
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+}
+
+bool DbGrid::event(QEvent* event)
+{
+    const bool done = QTableView::event(event);
+    if (event->type() == QEvent::Paint)
+        paintFocusFrame();
+    return done;
+}
+
+void DbGrid::paintFocusFrame()
+{
+    // A style-sheet border would do, but it turns the view's scrolling into repaints of every visible cell.
+    static const QColor resting(0xb7, 0xc3, 0xd3);
+    static const QColor focused(0x3d, 0x7b, 0xd4);
+    QPainter painter(this);
+    const QRegion ring = QRegion(rect()).subtracted(QRegion(contentsRect()));
+    painter.setClipRegion(ring);
+    painter.fillRect(rect(), property("focusWithin").toBool() ? focused : resting);
 }
 
 } // namespace frame
