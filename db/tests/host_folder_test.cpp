@@ -155,14 +155,18 @@ TEST(HostFolder, ClerkFolderOnACentralServer)
     QFile::setPermissions(tmp.path(), QFile::permissions(tmp.path()) | QFile::ExeOther | QFile::ReadOther);
     const QString serverDir = tmp.filePath(QStringLiteral("central"));
     const QString secret = QStringLiteral("c3ntral;'\"#pw");
-    // A port nobody answers on, from this process's number so that parallel runs differ.
-    const QString port = QString::number(41000 + (QCoreApplication::applicationPid() % 4000));
+    // A port nobody answers on, from this process's number so that parallel runs differ; the next ones if taken.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_SERVER_PORT"), port);
     env.insert(QStringLiteral("ORVANE_SERVER_PASSWORD"), secret);
+    QString port;
     QString output;
-    ASSERT_EQ(runTool(QStringLiteral(FIREBIRD_SERVER_PATH), {QStringLiteral("start"), serverDir}, env, &output), 0)
-        << output.toStdString();
+    int started = -1;
+    for (int attempt = 0; attempt < 5 && started != 0; ++attempt) {
+        port = QString::number(41000 + (QCoreApplication::applicationPid() + 97 * attempt) % 4000);
+        env.insert(QStringLiteral("ORVANE_SERVER_PORT"), port);
+        started = runTool(QStringLiteral(FIREBIRD_SERVER_PATH), {QStringLiteral("start"), serverDir}, env, &output);
+    }
+    ASSERT_EQ(started, 0) << output.toStdString();
     struct Stop {
         QString dir;
         ~Stop()
