@@ -20,7 +20,10 @@
 #include <QFile>
 #include <QThread>
 
-#include <signal.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -261,10 +264,27 @@ EngineRun engine(const QString& dir, const QStringList& args, const QProcessEnvi
             QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()).trimmed()};
 }
 
+// Told as the script tells it: the supervisor holds its lock for as long as it lives (a number in a file proves
+// nothing).
+bool lockHeld(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 bool supervisorRuns(const QString& dir)
 {
-    QFile pid(dir + QStringLiteral("/fblock/engine.pid"));
-    return pid.open(QIODevice::ReadOnly) && ::kill(QString::fromLatin1(pid.readAll()).trimmed().toInt(), 0) == 0;
+    return lockHeld(dir + QStringLiteral("/fblock/engine.supervisor"));
+}
+
+// Every Firebird engine on the installation's lock folder, its server among them, holds this lock while it lives.
+bool serverRuns(const QString& dir)
+{
+    return lockHeld(dir + QStringLiteral("/fblock/fb12_trace"));
 }
 
 class InstallationServer : public ::testing::Test {
@@ -347,7 +367,9 @@ TEST_F(InstallationServer, StopsWhenNoProgramUsesItAndStartsAgainOnDemand)
     for (int i = 0; i < 600 && supervisorRuns(dir); ++i)
         QThread::msleep(100);
     EXPECT_FALSE(supervisorRuns(dir));
-    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/fblock/engine.port")));
+    for (int i = 0; i < 100 && serverRuns(dir); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(serverRuns(dir)) << "the server outlived its supervisor";
 
     const EngineRun again = engine(dir, {QStringLiteral("ensure")}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(again.exitCode, 0) << again.output.toStdString();
