@@ -23,6 +23,7 @@ const char* const kKeyUserName = "User_Name";
 const char* const kKeyPassword = "Password";
 const char* const kKeyDialect = "SQLDialect";
 const char* const kKeyLockTimeout = "LockTimeout";
+const char* const kKeyPasswordFile = "Password_File";
 
 // Problems, each shown after the file's name. None of them may ever carry the password.
 const char* const kFileNotFound = "connection file not found";
@@ -32,6 +33,10 @@ const char* const kNoDatabase = "connection entry '%1' names no Database";
 const char* const kBadDialect = "connection entry '%1' has the invalid SQLDialect '%2'";
 const char* const kBadLockTimeout = "connection entry '%1' has the invalid LockTimeout '%2' (seconds, %3 to %4)";
 const char* const kTooLong = "connection entry '%1': %2 is too long (at most %3 bytes)";
+const char* const kPasswordFileOpen =
+    "%1 has group or world access, so the password in it is not used; make it readable by its owner only "
+    "(chmod 600 %1)";
+const char* const kPasswordFileUnreadable = "the password file %1 cannot be read by this user (it belongs to %2)";
 const char* const kReadableByOthers =
     "%1 can be read by other users, so its password is not used; make the file readable by its owner only "
     "(chmod 600 %1)";
@@ -150,6 +155,26 @@ ConnectionParams loadConnectionParams(const QString& iniPath, const QString& nam
     if (!params.password.isEmpty() && (file.permissions() & others)) {
         params.password.clear();
         params.warning = QString::fromLatin1(kReadableByOthers).arg(iniPath);
+    }
+
+    // A central server's password lives in a file of its own beside the entry, by the rule of other clients'
+    // password files: a file the group or others may read or write is not used.
+    const QString passwordFile = entry(kKeyPasswordFile);
+    if (params.password.isEmpty() && !passwordFile.isEmpty()) {
+        const QFileInfo secretInfo(info.absoluteDir(), passwordFile);
+        QFile secret(secretInfo.absoluteFilePath());
+        const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                              | QFileDevice::ExeOther;
+        if (!secretInfo.isFile())
+            fail(iniPath, QStringLiteral("the password file %1 does not exist").arg(secret.fileName()));
+        if (secretInfo.permissions() & open)
+            params.warning = QString::fromLatin1(kPasswordFileOpen).arg(secret.fileName());
+        else if (!secret.open(QIODevice::ReadOnly))
+            params.warning = QString::fromLatin1(kPasswordFileUnreadable).arg(secret.fileName(), secretInfo.owner());
+        else
+            params.password = QString::fromUtf8(secret.readLine()).trimmed();
+        limit(params.password, kKeyPasswordFile, kMaxPasswordBytes);
     }
 
     const QString dialect = entry(kKeyDialect);

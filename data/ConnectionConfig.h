@@ -30,7 +30,8 @@ struct ConnectionParams {
 // ISC_USER / ISC_PASSWORD from the environment override the file. Embedded mode needs no password and
 // defaults the user to SYSDBA. A missing file or section, or a value longer than the engine takes, throws
 // FileError naming the file, the entry and the key. A password in a file that the group or others may read is
-// not used (see ConnectionParams::warning).
+// not used (see ConnectionParams::warning). Without a Password, key Password_File names a file (relative to the
+// INI file's folder) whose first line is the password; one that the group or others may access is not used either.
 ConnectionParams loadConnectionParams(const QString& iniPath, const QString& name = QStringLiteral("Velmar"));
 
 // The connection file of the host installation: <host program folder>/dbxconnections.ini.

@@ -24,6 +24,9 @@ const char* const kPasswordFile = "firebird/SYSDBA.password";
 const char* const kServerUser = "SYSDBA";
 // A first start makes the security database and waits for the port; a minute covers a machine under load.
 constexpr int kStartTimeoutMs = 60000;
+// The server runs in a mount namespace of its own in which the installation folder is seen here
+// (scripts/orvane-engine: its configuration names no path of the installation); it opens files inside it only.
+const char* const kServerView = "/mnt";
 
 [[noreturn]] void fail(const QString& folder, const QString& problem)
 {
@@ -72,9 +75,30 @@ int serverPort(const QString& folder, const QString& script)
 QString serverPassword(const QString& folder)
 {
     QFile file(QDir(folder).filePath(QString::fromLatin1(kPasswordFile)));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(file.fileName());
+        if (info.exists() && !info.isReadable())
+            fail(folder, QStringLiteral("%1 can be read only by its owner, %2: the installation's server and "
+                                        "database are that user's; run the installation's programs as that user, "
+                                        "or lay out an installation folder of your own")
+                             .arg(file.fileName(), info.owner()));
         fail(folder, QStringLiteral("cannot read %1").arg(file.fileName()));
+    }
     return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// The database's path as the server sees it; a file outside the installation folder keeps its own path (and the
+// server refuses it).
+QString pathSeenByServer(const QString& folder, const QString& database)
+{
+    const QFileInfo info(database);
+    const QString file = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString relative = QDir(base).relativeFilePath(file);
+    if (base.isEmpty() || relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))
+        || QDir::isAbsolutePath(relative))
+        return file;
+    return QString::fromLatin1(kServerView) + QLatin1Char('/') + relative;
 }
 
 } // namespace
@@ -91,7 +115,7 @@ ConnectionParams routedThroughInstallation(const ConnectionParams& params, const
     ConnectionParams routed = params;
     routed.database = QStringLiteral("127.0.0.1/%1:%2")
                           .arg(serverPort(folder, script))
-                          .arg(QFileInfo(params.database).absoluteFilePath());
+                          .arg(pathSeenByServer(folder, params.database));
     routed.userName = QString::fromLatin1(kServerUser);
     routed.password = serverPassword(folder);
     return routed;

@@ -231,7 +231,9 @@ QStringList billSavedThenAnotherTyped(Line line)
 // by what they run and where, not by a pid file, which may name anything).
 QList<pid_t> serversOf(const QString& folder)
 {
-    const QByteArray lock = "FIREBIRD_LOCK=" + QFile::encodeName(QDir(folder).filePath(QStringLiteral("fblock")));
+    // The installation's server sees its folder under another name in a mount namespace of its own; the engine
+    // names the folder in the server's environment.
+    const QByteArray lock = "ORVANE_ENGINE_FOLDER=" + QFile::encodeName(QDir(folder).canonicalPath());
     QList<pid_t> servers;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& entry : entries) {
