@@ -352,7 +352,9 @@ constexpr bool namesDistinct()
 
 static_assert(std::size(StepKindTable::entries) == std::size_t(StepKind::Count), "one row for each StepKind");
 static_assert(inKindOrder(), "the rows follow the order of StepKind");
+#ifndef ORVANE_UBSAN_NULL_CHECKS   // not a constant there (CMakeLists.txt); every regular build checks it
 static_assert(eachRunsOneWay(), "each row has a name, a reader and exactly one of act and begin");
+#endif
 static_assert(namesDistinct(), "no kind's name is another kind's name or option");
 
 } // namespace

@@ -12,8 +12,8 @@
 
 TEST(NumbersOnServer, ConcurrentSavesGiveDistinctNumbersAndLoseNoBill)
 {
-    if (qEnvironmentVariableIsEmpty("ORVANE_TEST_SERVER"))
-        GTEST_SKIP() << "needs ORVANE_TEST_SERVER (several processes cannot share an embedded file)";
+    if (testsupport::testServer().isEmpty())
+        GTEST_SKIP() << "needs a test server (several processes cannot share an embedded file)";
     constexpr int kUsers = 6;
     constexpr int kEach = 40;
     const QString date = QStringLiteral("2005/03/29");

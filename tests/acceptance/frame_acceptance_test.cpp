@@ -25,8 +25,6 @@ constexpr char kBackToWindow[] = R"({"focus":"FormOrvane"})";
 constexpr char kBrowseCaption[] = R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料檢視狀態..."}})";
 constexpr char kEditCaption[] = R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料編輯狀態..."}})";
 constexpr char kInsertCaption[] = R"({"expect":{"widget":"bsSkinStatusPanel1","text":"資料新增狀態..."}})";
-// The automatic close comes about a second after the show; the "returned" step after it waits for the call anyway.
-constexpr char kWaitPastAutomaticClose[] = R"({"wait_ms":1500})";
 constexpr char kReturnedZero[] = R"({"returned":0})";
 constexpr char kDiscardAndClose[] = R"({"message":"資料尚未存檔，確定要放棄修改並關閉視窗嗎?","answer":"yes"})";
 
@@ -255,7 +253,7 @@ const RightsCase kRightsCases[] = {
      {{"S_BROWSE", "0"}},
      {R"({"click":"dbSBtnNext"})", kNoRight, R"({"click":"dbSBtnLast"})", kNoRight,
       R"({"expect":{"widget":"dbSBtnFirst","enabled":false}})", kBackToWindow, R"({"key":"F1"})", kNoRight,
-      R"({"click":"SpeedButton1"})", kNoRight, kWaitPastAutomaticClose, kReturnedZero}},
+      R"({"click":"SpeedButton1"})", kNoRight, kReturnedZero}},
 };
 INSTANTIATE_TEST_SUITE_P(Refusals, RightsRow, ::testing::ValuesIn(kRightsCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -292,9 +290,10 @@ const ClosingCase kClosingCases[] = {
     {"FrameCloseBox", true, {R"({"close":true})", kReturnedZero}},
     {"FrameCloseBoxWhileEditing", true,
      {R"({"key":"F7"})", kEditCaption, R"({"close":true})", kDiscardAndClose, kReturnedZero}},
-    // The user sees the window, then it goes without a word.
+    // The user sees the window, then it goes without a word (about a second after the show: "returned" waits for
+    // the running call).
     {"AutomaticCloseWithoutARow", false,
-     {R"({"expect":{"widget":"FormOrvane","visible":true}})", kWaitPastAutomaticClose, kReturnedZero}},
+     {R"({"expect":{"widget":"FormOrvane","visible":true}})", kReturnedZero}},
 };
 INSTANTIATE_TEST_SUITE_P(EveryWay, Closing, ::testing::ValuesIn(kClosingCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -316,9 +315,10 @@ TEST_F(BaseWindow, ClosingWhileEnteringAsksAndNoKeepsTheWindow)
 TEST_F(BaseWindow, SecondCallReadsTheChangedRightsFile)
 {
     const HostRun result = run({kBrowseCaption, writeRightsStep(rightsFor({{"S_BROWSE", "0"}})),
-                                R"({"click":"SpeedButtonN"})", kReturnedZero, kWaitPastAutomaticClose, kReturnedZero},
+                                R"({"click":"SpeedButtonN"})", kReturnedZero, kReturnedZero},
                                {QStringLiteral("--calls"), QStringLiteral("2")});
-    expectEveryStepPassed(result, 6);
+    // The second "returned" waits for the second call, whose window closes by itself.
+    expectEveryStepPassed(result, 5);
 }
 
 } // namespace

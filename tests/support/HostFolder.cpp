@@ -30,7 +30,10 @@ void makeHostFolder(const QString& folder, const QString& data)
 {
     QProcess layout;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANE_BUILD_DIR"), QStringLiteral(ORVANE_BINARY_DIR));
+    // Under CTest the programs are built before the tests run and the script is handed a tree whose build is a
+    // no-op (cmake/OrvaneTests.cmake); run by hand, the test lays out from this build tree, building what is missing.
+    const QString tree = qEnvironmentVariable("ORVANE_TEST_BUILD_DIR", QStringLiteral(ORVANE_BINARY_DIR));
+    env.insert(QStringLiteral("ORVANE_BUILD_DIR"), tree);
     layout.setProcessEnvironment(env);
     layout.start(QStringLiteral(ORVANE_SOURCE_DIR "/scripts/make-host-folder"), {folder, QStringLiteral("--data"), data});
     ASSERT_TRUE(layout.waitForFinished(kLayoutTimeoutMs));

@@ -10,7 +10,7 @@ namespace testsupport {
 
 class TestDatabase {
 public:
-    // Creates the schema only. With ORVANE_TEST_SERVER set ("localhost/3051"), the database is created through
+    // Creates the schema only. With a test server (testServer(), e.g. "localhost/3051"), the database is created through
     // that server instead (file readable by the server's user) and params() name it as host/port:path.
     TestDatabase();
     ~TestDatabase();
@@ -26,5 +26,9 @@ private:
 };
 
 QString schemaScriptPath();   // <source>/db/schema.sql
+
+// The loopback server the tests run against as "host/port", empty for embedded files: ORVANE_TEST_SERVER, else
+// the port a server started on a free port wrote to the file ORVANE_TEST_SERVER_PORT_FILE names.
+QString testServer();
 
 } // namespace testsupport
