@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 using namespace Firebird;
 
 namespace data {
@@ -24,6 +26,10 @@ constexpr int kPageSize = 8192;
 constexpr int kMaxCachedTexts = 512;
 
 QString noTransactionMessage() { return QStringLiteral("No transaction is active"); }
+
+// Every connection's round trips and attachments, for a figure of the whole process (the benchmark's per action).
+std::atomic<quint64> processRoundTrips{0};
+std::atomic<quint64> processAttaches{0};
 
 // Per database as configured: how many times a connection to it found its attachment gone. A connection attached
 // before the latest loss attaches anew before its next statement.
@@ -96,9 +102,17 @@ void Connection::Impl::open()
         attachment = fb::provider()->attachDatabase(&status, params.database.toUtf8().constData(),
                                                     unsigned(dpb.size()), dpb.data());
         lossSeen = losses;
+        ++attaches;
+        processAttaches.fetch_add(1, std::memory_order_relaxed);
     } catch (const FbException& e) {
         fb::throwDbError(e, operation);
     }
+}
+
+void Connection::Impl::countRoundTrip()
+{
+    ++roundTrips;
+    processRoundTrips.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Connection::Impl::noteFailure(const DbError& error)
@@ -114,6 +128,10 @@ void Connection::Impl::close()
     if (!attachment)
         return;
     abandonCursors(nullptr);
+    if (explicitTransaction)
+        countRoundTrip();
+    if (readTransaction)
+        countRoundTrip();
     rollbackQuietly(explicitTransaction);
     rollbackQuietly(readTransaction);   // read-only: nothing to lose
     statements.clear();                 // frees every prepared statement while the attachment lives
@@ -153,6 +171,7 @@ FbStatement* Connection::Impl::acquire(const QString& text)
         transaction = own = begin(TransactionKind::ReadOnly);
     std::unique_ptr<FbStatement> statement;
     try {
+        countRoundTrip();
         statement = std::make_unique<FbStatement>(attachment, transaction, text, dialect);
     } catch (const DbError& e) {
         rollbackQuietly(own);
@@ -162,8 +181,10 @@ FbStatement* Connection::Impl::acquire(const QString& text)
         rollbackQuietly(own);
         throw;
     }
-    if (own)
+    if (own) {
+        countRoundTrip();
         commitOwned(own, text);
+    }
     statement->busy = true;
     FbStatement* result = statement.get();
     statements[text].push_back(std::move(statement));
@@ -195,6 +216,7 @@ ITransaction* Connection::Impl::begin(TransactionKind kind)
     static const unsigned char readWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                               isc_tpb_rec_version, isc_tpb_wait};
     const bool ro = kind == TransactionKind::ReadOnly;
+    countRoundTrip();
     try {
         fb::Status status;
         return attachment->startTransaction(&status, ro ? sizeof readOnly : sizeof readWrite,
@@ -298,6 +320,7 @@ void Connection::commit()
     if (!d->explicitTransaction)
         throw DbError(noTransactionMessage());
     d->abandonCursors(d->explicitTransaction);
+    d->countRoundTrip();
     try {
         Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit"));
     } catch (const DbError& e) {
@@ -311,6 +334,7 @@ void Connection::rollback()
     if (!d->explicitTransaction)
         return;
     d->abandonCursors(d->explicitTransaction);
+    d->countRoundTrip();
     Impl::rollbackQuietly(d->explicitTransaction);
 }
 
@@ -323,6 +347,11 @@ int Connection::cachedStatementCount() const
         count += int(statements.size());
     return count;
 }
+
+quint64 Connection::roundTrips() const { return d->roundTrips; }
+quint64 Connection::attachCount() const { return d->attaches; }
+quint64 Connection::roundTripsOfProcess() { return processRoundTrips.load(std::memory_order_relaxed); }
+quint64 Connection::attachCountOfProcess() { return processAttaches.load(std::memory_order_relaxed); }
 
 Connection::Impl& implOf(const Connection& connection) { return *connection.d; }
 

@@ -27,6 +27,8 @@ struct Connection::Impl {
     int dialect = 3;
     QString database;        // the entry's database as configured (the key shared with sibling connections)
     quint64 lossSeen = 0;    // the losses of that database this attachment was made after
+    quint64 roundTrips = 0;  // see Connection::roundTrips()
+    quint64 attaches = 0;
 
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share
@@ -36,6 +38,8 @@ struct Connection::Impl {
 
     void open();
     void close();
+    // One more call that waits for the server's answer (Connection::roundTrips()).
+    void countRoundTrip();
     // A failure that says the attachment is gone drops it (cursors, transactions, prepared statements), so that the
     // next use attaches anew, and tells the other connections to the same database to do the same: a server that
     // went away took their attachments with it.

@@ -3,9 +3,25 @@
 
 #include "FbApi.h"
 
+#include <algorithm>
+
 using namespace Firebird;
 
 namespace data {
+
+namespace {
+
+// The rows the remote protocol sends for one fetch request: as many as fill four packets of the default
+// 8 KiB buffer (TcpRemoteBufferSize), between 10 and 1,000, each row costing its message plus a small overhead.
+unsigned rowsPerBatch(IMessageMetadata* output)
+{
+    constexpr unsigned kPacketBytes = 8192, kPackets = 4, kRowOverhead = 12, kMinRows = 10, kMaxRows = 1000;
+    fb::Status status;
+    const unsigned rowBytes = (output ? output->getMessageLength(&status) : 0) + kRowOverhead;
+    return std::clamp(kPacketBytes * kPackets / rowBytes, kMinRows, kMaxRows);
+}
+
+} // namespace
 
 FbCursor::FbCursor(Connection::Impl& connection, const QString& text, const QHash<QString, QVariant>& params,
                    Mode mode)
@@ -46,6 +62,8 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ra
         IStatement* handle = m_statement->handle();
         ran = true;
         if (m_statement->hasCursor()) {
+            m_batchRows = rowsPerBatch(m_statement->outputMetadata());
+            m_batchUsed = 0;
             m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
                                              m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
             // Over a network the first fetch is where a dead connection shows: read the first row here, where the
@@ -58,6 +76,7 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ra
             }
             return;
         }
+        connection.countRoundTrip();
         handle->execute(&status, m_transaction, m_statement->inputMetadata(), m_statement->inputBuffer(),
                         m_statement->outputMetadata(), m_statement->outputBuffer());
         m_rowsAffected = int(handle->getAffectedRecords(&status));
@@ -101,6 +120,9 @@ std::optional<QVector<QVariant>> FbCursor::fetch()
         row.swap(m_pending);
         return row;
     }
+    if (m_batchUsed == 0)
+        m_connection->countRoundTrip();
+    m_batchUsed = (m_batchUsed + 1) % m_batchRows;
     try {
         fb::Status status;
         if (m_resultSet->fetchNext(&status, m_statement->outputBuffer()) == IStatus::RESULT_OK)
@@ -144,6 +166,7 @@ void FbCursor::finish(bool commit)
     m_connection->cursors.remove(this);
     if (m_ownsTransaction && m_transaction) {
         m_ownsTransaction = false;
+        m_connection->countRoundTrip();
         if (commit) {
             Connection::Impl::commitOwned(m_transaction, m_text);
             return;

@@ -54,6 +54,10 @@ private:
     std::optional<std::optional<QVector<QVariant>>> m_first;   // an opened result's first row (or its end), read ahead
     std::optional<QVector<QVariant>> m_pending;   // a row produced by execute, handed out by the first fetch
     int m_rowsAffected = 0;
+    // Rows of the remote protocol's current batch handed out so far, and how many a batch holds: a fetch that needs
+    // a new batch waits for the server (Connection::roundTrips()).
+    unsigned m_batchUsed = 0;
+    unsigned m_batchRows = 1;
     QStringList m_columnNames;
     QHash<QString, int> m_columnIndex;
     QList<FieldDef> m_fieldDefs;

@@ -230,6 +230,16 @@ QString readStep(const QJsonObject& o, Step& step)
             return QStringLiteral("\"expect\" names nothing to check");
         return expectKeys({QStringLiteral("expect")});
     }
+    if (o.contains(QLatin1String("read"))) {
+        step.kind = StepKind::Read;
+        const QJsonObject read = o.value(QLatin1String("read")).toObject();
+        if (!isName(read.value(QLatin1String("widget"))) || !isName(read.value(QLatin1String("property")))
+            || read.size() != 2)
+            return QStringLiteral("\"read\" needs {\"widget\":name,\"property\":name}");
+        step.target = read.value(QLatin1String("widget")).toString();
+        step.property = read.value(QLatin1String("property")).toString();
+        return expectKeys({QStringLiteral("read")});
+    }
     if (o.contains(QLatin1String("dump"))) {
         step.kind = StepKind::Dump;
         if (!isName(o.value(QLatin1String("dump"))))

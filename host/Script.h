@@ -13,7 +13,7 @@ namespace host {
 
 enum class StepKind {
     Key, Type, Focus, Click, DoubleClick, Menu, Cell, Message, Expect, Dump, Wait, Close, Returned, WriteFile, Screenshot,
-    Hover
+    Hover, Read
 };
 
 struct KeyChord {
@@ -35,6 +35,7 @@ struct Step {
     QString answer;              // Message: ok | yes | no | cancel
     int number = 0;              // Wait: milliseconds; Returned: the expected value
     QJsonObject expect;          // Expect: the checks
+    QString property;            // Read: the property's name
 };
 
 struct Script {

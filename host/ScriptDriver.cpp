@@ -170,6 +170,7 @@ const ScriptDriver::Handler& ScriptDriver::handlerFor(StepKind kind)
         {StepKind::Message, &ScriptDriver::runMessage},
         {StepKind::Expect, &ScriptDriver::runExpect},
         {StepKind::Dump, &ScriptDriver::runDump},
+        {StepKind::Read, &ScriptDriver::runRead},
         {StepKind::Close, &ScriptDriver::runClose},
         {StepKind::WriteFile, &ScriptDriver::runWriteFile},
         {StepKind::Screenshot, &ScriptDriver::runScreenshot},

@@ -167,6 +167,12 @@ const ScriptCase kPassing[] = {
      {}, 0,
      {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
       R"({"step":5,"ok":true,"dump":{"state":"browse","rows":[{"PROD_ID":"A0001","V_QTY":1},{"PROD_ID":null,"V_QTY":5}]}})"}},
+    // A widget's Qt property is reported as it stands (the benchmark reads the window's round trips this way).
+    {"ReadProperty",
+     {R"({"key":"F5"})", R"({"read":{"widget":"lblStatus","property":"text"}})",
+      R"({"read":{"widget":"FormFake","property":"objectName"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"step":2,"ok":true,"value":"F5"})", R"({"step":3,"ok":true,"value":"FormFake"})"}},
     {"CloseAndReturnedValues",
      {R"({"close":true})", R"({"returned":0})", R"({"expect":{"widget":"lblStatus","text":""}})",
       R"({"click":"btnOk"})", R"({"returned":-1})"},
@@ -293,6 +299,10 @@ const ScriptCase kFailing[] = {
      {R"({"dump":"edtCode"})"},
      {}, 1,
      {R"({"step":1,"ok":false})"}},
+    {"ReadUnknownProperty",
+     {R"({"read":{"widget":"lblStatus","property":"noSuchProperty"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"\"lblStatus\" has no property \"noSuchProperty\""})"}},
     {"HoverOutsideTheWidget",
      {R"({"hover":"pnlTrack","at":[200,10]})"},
      {}, 1,
@@ -356,6 +366,8 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         {R"({"expect":{"clipboard_link":["orvane-host",1]}})", "clipboard_link"},
         {R"({"expect":{"widget":"edtCode","tooltip":""}})", "without"},
         {R"({"expect":{"clipboard":"","colour":"red"}})", "colour"},
+        {R"({"read":{"widget":"lblStatus"}})", "read"},
+        {R"({"read":{"widget":"lblStatus","property":"text","of":1}})", "read"},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});
