@@ -4,6 +4,9 @@
 
 #include "bill/Settings.h"
 
+#include <QStringList>
+#include <functional>
+
 namespace data {
 class Connection;
 class Dataset;
@@ -25,6 +28,10 @@ struct BillContext {
     frame::Messages* messages = nullptr;
     HostSettings host;
     SalesParameters params;
+    // A save's re-post reads the posting checks of all its lines in one go before posting them one by one (the
+    // line rules answer them from what was read) and lets go of them after; unset: each post reads its own.
+    std::function<void(const QStringList& prodIds, const QString& stockId)> readRepostChecks;
+    std::function<void()> forgetRepostChecks;
 };
 
 } // namespace bill

@@ -68,6 +68,10 @@ void LineRules::attach()
     };
 
     Impl* impl = d.get();
+    ctx.readRepostChecks = [impl](const QStringList& prodIds, const QString& stockId) {
+        impl->queries->readStockAndCost(prodIds, stockId);
+    };
+    ctx.forgetRepostChecks = [impl] { impl->queries->forgetStockAndCost(); };
     lines.beforeInsert = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.onNewRecord = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubNewRecord(ds); };
     lines.beforeEdit = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
