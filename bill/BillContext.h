@@ -4,8 +4,11 @@
 
 #include "bill/Settings.h"
 
-#include <QStringList>
+#include <QHash>
+#include <QString>
+#include <QVariant>
 #include <functional>
+#include <utility>
 
 namespace data {
 class Connection;
@@ -28,9 +31,11 @@ struct BillContext {
     frame::Messages* messages = nullptr;
     HostSettings host;
     SalesParameters params;
-    // A save's re-post reads the posting checks of all its lines in one go before posting them one by one (the
-    // line rules answer them from what was read) and lets go of them after; unset: each post reads its own.
-    std::function<void(const QStringList& prodIds, const QString& stockId)> readRepostChecks;
+    // A save reads the posting checks of all its lines in one go before re-posting them one by one; the line rules
+    // answer each post from what was read (PROD_ID -> NOW_QTY, AVG_COST) until told to forget. Unset: each post
+    // reads its own.
+    std::function<void(const QHash<QString, std::pair<QVariant, QVariant>>& stockAndCost, const QString& stockId)>
+        useRepostChecks;
     std::function<void()> forgetRepostChecks;
 };
 

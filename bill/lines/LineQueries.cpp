@@ -63,35 +63,16 @@ const char* const StockAndCost =
     "select (select first 1 NOW_QTY from STORE_QTY where PROD_ID = :PROD1 and STOCK_ID = :STOCK) as NOW_QTY, "
     "(select first 1 AVG_COST from PRODUCT where PROD_ID = :PROD2) as AVG_COST from RDB$DATABASE";
 
-// The stock and cost of many products at once: their ids packed into one parameter, each as its length in
-// characters (four digits) and the id, and taken apart here, each looked up through its index as StockAndCost does.
-const char* const StockAndCostOfMany =
-    "execute block (IDS varchar(8000) character set UTF8 = :IDS, STOCK varchar(40) character set UTF8 = :STOCK) "
-    "returns (PROD_ID varchar(40) character set UTF8, NOW_QTY double precision, AVG_COST double precision) "
-    "as declare P integer = 1; declare N integer; "
-    "begin "
-    "  while (P + 4 <= char_length(IDS) + 1) do begin "
-    "    N = cast(substring(IDS from P for 4) as integer); "
-    "    PROD_ID = substring(IDS from P + 4 for N); "
-    "    NOW_QTY = (select first 1 NOW_QTY from STORE_QTY where PROD_ID = :PROD_ID and STOCK_ID = :STOCK); "
-    "    AVG_COST = (select first 1 AVG_COST from PRODUCT where PROD_ID = :PROD_ID); "
-    "    suspend; "
-    "    P = P + 4 + N; "
-    "  end "
-    "end";
-// Ids per statement: 8,000 characters hold 200 ids of up to 36 characters with their lengths.
-constexpr int kIdsPerRead = 200;
-
 enum Statement {
     StProdId, StProdId2, StBarcode, StAny, StPack1, StPack2, StIdOrBarcode, StSalesBarcode, StHistory,
     StSecondDiscount, StClassDiscount, StPromotion, StStock, StAvgCost, StCodeProdId, StCodeProdId2, StCodeBarcode,
-    StCodeAny, StStockAndCost, StStockAndCostOfMany, StatementCount
+    StCodeAny, StStockAndCost, StatementCount
 };
 
 const char* const Texts[StatementCount] = {
     ProductByProdId, ProductByProdId2, ProductByBarcode, ProductByAny, ProductByPack1, ProductByPack2,
     ProductByIdOrBarcode, SalesBarcode, HistoryPrice, SecondDiscount, ClassDiscount, Promotion, StockOnHand,
-    AverageCost, CodeByProdId, CodeByProdId2, CodeByBarcode, CodeByAny, StockAndCost, StockAndCostOfMany,
+    AverageCost, CodeByProdId, CodeByProdId2, CodeByBarcode, CodeByAny, StockAndCost,
 };
 
 const char* const PromotionColumns[] = {"PSALE_FLAG", "PSALE_PRICE", "SP_COST"};
@@ -105,7 +86,7 @@ struct LineQueries::Impl {
     std::optional<LookupRow> codeProduct;
     std::optional<std::optional<LookupRow>> codePromotion;
     QString codeProdId, promotionCode, promotionDate;
-    // What readStockAndCost() read: PROD_ID -> its row, for the warehouse stockOfManyId.
+    // What useStockAndCost() was given: PROD_ID -> its row, for the warehouse stockOfManyId.
     QHash<QString, LookupRow> stockOfMany;
     QString stockOfManyId;
     bool haveStockOfMany = false;
@@ -275,32 +256,16 @@ LookupRow LineQueries::stockAndCost(const QString& prodId, const QString& stockI
         .value_or(LookupRow());
 }
 
-void LineQueries::readStockAndCost(const QStringList& prodIds, const QString& stockId)
+void LineQueries::useStockAndCost(const QHash<QString, std::pair<QVariant, QVariant>>& rows,
+                                  const QString& stockId)
 {
-    forgetStockAndCost();
-    QStringList distinct;
-    for (const QString& id : prodIds) {
-        // An id too long for the packing is simply left to its own look-up.
-        if (!id.isEmpty() && id.toUcs4().size() <= 36 && !distinct.contains(id))
-            distinct << id;
+    d->stockOfMany.clear();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        LookupRow row;
+        row.set(QStringLiteral("NOW_QTY"), it->first);
+        row.set(QStringLiteral("AVG_COST"), it->second);
+        d->stockOfMany.insert(it.key(), row);
     }
-    QHash<QString, LookupRow> rows;
-    for (qsizetype from = 0; from < distinct.size(); from += kIdsPerRead) {
-        QString packed;
-        for (const QString& id : distinct.mid(from, kIdsPerRead))
-            packed += QStringLiteral("%1").arg(id.toUcs4().size(), 4, 10, QLatin1Char('0')) + id;
-        data::Query& q = *d->queries[StStockAndCostOfMany];
-        q.setParam(QStringLiteral("IDS"), packed);
-        q.setParam(QStringLiteral("STOCK"), stockId);
-        for (q.open(); !q.eof(); q.next()) {
-            LookupRow row;
-            row.set(QStringLiteral("NOW_QTY"), q.value(QStringLiteral("NOW_QTY")));
-            row.set(QStringLiteral("AVG_COST"), q.value(QStringLiteral("AVG_COST")));
-            rows.insert(q.value(QStringLiteral("PROD_ID")).toString(), row);
-        }
-        q.close();
-    }
-    d->stockOfMany = std::move(rows);
     d->stockOfManyId = stockId;
     d->haveStockOfMany = true;
 }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <QHash>
-#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace data {
 class Connection;
@@ -67,10 +67,10 @@ public:
     // The post's two checks read together, fresh, in one round trip: NOW_QTY of the product in the warehouse and
     // its AVG_COST (each empty where the row or the value is missing, as the two look-ups above).
     LookupRow stockAndCost(const QString& prodId, const QString& stockId);
-    // A save's re-post: the stock and cost of every product of the bill read fresh in one round trip (a few for a
-    // very long bill), kept until forgetStockAndCost(); stockAndCost() of those products in that warehouse answers
-    // from them.
-    void readStockAndCost(const QStringList& prodIds, const QString& stockId);
+    // A save's re-post: the stock and cost of the bill's products as the save read them, fresh, in its own
+    // transaction (PROD_ID -> NOW_QTY, AVG_COST), kept until forgetStockAndCost(); stockAndCost() of those products
+    // in that warehouse answers from them, any other from the database.
+    void useStockAndCost(const QHash<QString, std::pair<QVariant, QVariant>>& rows, const QString& stockId);
     void forgetStockAndCost();
 
 private:

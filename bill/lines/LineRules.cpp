@@ -68,9 +68,8 @@ void LineRules::attach()
     };
 
     Impl* impl = d.get();
-    ctx.readRepostChecks = [impl](const QStringList& prodIds, const QString& stockId) {
-        impl->queries->readStockAndCost(prodIds, stockId);
-    };
+    ctx.useRepostChecks = [impl](const QHash<QString, std::pair<QVariant, QVariant>>& rows,
+                                 const QString& stockId) { impl->queries->useStockAndCost(rows, stockId); };
     ctx.forgetRepostChecks = [impl] { impl->queries->forgetStockAndCost(); };
     lines.beforeInsert = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.onNewRecord = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubNewRecord(ds); };

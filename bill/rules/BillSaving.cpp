@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace bill {
@@ -288,16 +289,56 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
 void BillSaving::numberAndSave(data::Dataset& master)
 {
     MasterFields& h = *m_head;
+    data::Dataset& lines = *m_context.lines;
+    // One transaction carries the whole save in two statements: the first draws a new bill's number (in a
+    // transaction of its own inside it, committed at once as a draw always was) and reads every line's stock and
+    // cost for the re-post's checks; the second writes the bill.
+    std::unique_ptr<data::Transaction> transaction;
+    try {
+        transaction = std::make_unique<data::Transaction>(*m_context.writing);
+    } catch (const data::DbError& e) {
+        // A new bill's save has sent nothing yet: a connection found gone here is attached anew and the same F8
+        // goes on, as it did when the date's counter row was the save's first question. A stored bill's save tells
+        // the user (below).
+        if (!e.isConnectionLost() || master.state() != data::DatasetState::Insert)
+            throw;
+        m_context.writing->reconnect();
+        transaction = std::make_unique<data::Transaction>(*m_context.writing);
+    }
+    QString drawDate;
     if (master.state() == data::DatasetState::Insert) {
         const QString date = h.BILL_DATE.asString();
-        if (m_pendingNumber.isEmpty() || m_pendingDate != date) {
-            m_pendingNumber = m_numbering.drawNumber(date);
-            m_pendingDate = date;
-        }
-        h.MASTERBILLID.setValue(m_pendingNumber);
+        if (m_pendingNumber.isEmpty() || m_pendingDate != date)
+            drawDate = date;
     }
+    QStringList prodIds;
+    const int prodId = m_columns->PROD_ID.index();
+    for (int row = 0; row < lines.recordCount(); ++row)
+        prodIds << lines.valueAt(row, prodId).toString();
+    // The lines take the header's warehouse when they are re-posted below.
+    const QString stockId = h.STOCK_ID.asString();
+    const BillNumbering::SaveReads reads = m_numbering.drawWithChecks(drawDate, prodIds, stockId);
+    if (!drawDate.isEmpty()) {
+        m_pendingNumber = reads.number;
+        m_pendingDate = drawDate;
+    }
+    if (master.state() == data::DatasetState::Insert)
+        h.MASTERBILLID.setValue(m_pendingNumber);
 
-    repostLines(master);
+    {
+        // Each post of the re-post checks its line against what was just read, in the order it always did.
+        struct ForgetChecks {
+            BillContext& context;
+            ~ForgetChecks()
+            {
+                if (context.forgetRepostChecks)
+                    context.forgetRepostChecks();
+            }
+        } forgetChecks{m_context};
+        if (m_context.useRepostChecks)
+            m_context.useRepostChecks(reads.stockAndCost, stockId);
+        repostLines(master);
+    }
 
     h.CHG_DATE.setValue(billDateText(m_header.today()));
     h.CHG_USER.setValue(m_context.host.userId);
@@ -308,7 +349,15 @@ void BillSaving::numberAndSave(data::Dataset& master)
     h.RECED_AMT.setValue(settled.received);
 
     // Written here rather than after the post, so that a failed write leaves the bill visibly unsaved.
-    saveBill(master);
+    m_view.setBusy(true);
+    try {
+        saveBill(master);
+        transaction->commit();
+    } catch (...) {
+        m_view.setBusy(false);
+        throw;
+    }
+    m_view.setBusy(false);
 }
 
 void BillSaving::repostLines(data::Dataset&)
@@ -325,23 +374,6 @@ void BillSaving::repostLines(data::Dataset&)
         if (posted && afterPost)
             afterPost(lines);
     };
-    // Every line's stock and cost read fresh in one round trip, in the warehouse each line takes from the header;
-    // each post below checks its line against them, in the order it always did.
-    struct ForgetChecks {
-        BillContext& context;
-        ~ForgetChecks()
-        {
-            if (context.forgetRepostChecks)
-                context.forgetRepostChecks();
-        }
-    } forgetChecks{m_context};
-    if (m_context.readRepostChecks) {
-        QStringList prodIds;
-        const int prodId = c.PROD_ID.index();
-        for (int row = 0; row < lines.recordCount(); ++row)
-            prodIds << lines.valueAt(row, prodId).toString();
-        m_context.readRepostChecks(prodIds, m_head->STOCK_ID.asString());
-    }
     lines.first();
     lines.disableControls();
     try {
@@ -382,9 +414,8 @@ void BillSaving::saveBill(data::Dataset&)
     const QDate shownAccount = m_view.shownAccountDate();
     const QString accountDate = shownAccount.isValid() ? billDateText(shownAccount) : m_head->ACC_DATE.asString();
 
-    m_view.setBusy(true);
-    try {
-        data::Transaction transaction(*m_context.writing);
+    // In the save's transaction, which numberAndSave() commits.
+    {
         const int prodId = m_columns->PROD_ID.index();
         const QString billDate = m_head->BILL_DATE.asString();
         std::vector<int> stored;
@@ -429,12 +460,7 @@ void BillSaving::saveBill(data::Dataset&)
             next += count;
             head = false;
         }
-        transaction.commit();
-    } catch (...) {
-        m_view.setBusy(false);
-        throw;
     }
-    m_view.setBusy(false);
 }
 
 void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)
