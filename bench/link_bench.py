@@ -92,7 +92,7 @@ def measure(proc, marks, started):
     proc.wait()
     if failed is not None or proc.returncode != 0:
         raise RuntimeError(f"window failed: {failed} (exit {proc.returncode}): {proc.stderr.read()[-2000:]}")
-    figures = {"open": [(at[0], values[0])]}
+    figures = {"open": [(at[0], values[0])], "total": [(0.0, values[max(values)])]}
     for name, start, end, read in marks:
         figures.setdefault(name, []).append((at[end] - at[start], values[read] - values[start]))
     return figures
@@ -318,8 +318,9 @@ def summarise_one(delay, figures, wire):
         total = figures["f5"][r][0] + sum(ms for ms, _ in figures["line"][r * n:(r + 1) * n]) + figures["f8_20"][r][0]
         totals.append(total)
     row["bill_20"] = statistics.median(totals) if totals else 0.0
+    # The whole run as the wire saw it (the relay's turns, attaches included) beside the client's own count.
     row["wire_turns"] = wire.get("turns") if wire else None
-    row["client_trips"] = None
+    row["client_trips"] = sum(rt for _, rt in figures.get("total", []))
     return row
 
 
@@ -378,14 +379,31 @@ def main():
 
 
 def print_tables(out):
-    print("\n| Figure | " + " | ".join(f"{r['delay_ms']:g} ms" for r in out["one"]) + " |")
-    print("|---|" + "---|" * len(out["one"]))
-    names = [("open", "opening the window"), ("f5", "F5 and the customer (first)"),
-             ("again_f5", "F5 and the customer (next bill)"), ("first_line", "line 1"), ("line", "a line (2–20)"),
-             ("f8_5", "F8 at 5 lines"), ("f8_20", "F8 at 20 lines")]
-    for key, label in names:
-        print(f"| {label} | " + " | ".join(f"{r[key][0]:.1f} ms ({r[key][1]:g})" for r in out["one"]) + " |")
-    print("| 20-line bill, F5 to saved | " + " | ".join(f"{r['bill_20']:.0f} ms" for r in out["one"]) + " |")
+    """Each figure beside its floor measured in the same run: the action at 0 ms (the window's own time) plus its
+    round trips times the link's delay (what the link alone must cost)."""
+    if out["one"]:
+        zero = next((r for r in out["one"] if r["delay_ms"] == 0), None)
+        print("\n| Figure | " + " | ".join(f"{r['delay_ms']:g} ms: time (round trips) / floor" for r in out["one"])
+              + " |")
+        print("|---|" + "---|" * len(out["one"]))
+        names = [("open", "opening the window"), ("f5", "F5 and the customer (first bill)"),
+                 ("again_f5", "F5 and the customer (next bill)"), ("first_line", "line 1"),
+                 ("line", "a line (median of 2–20)"), ("f8_5", "F8 at 5 lines"), ("f8_20", "F8 at 20 lines")]
+        for key, label in names:
+            cells = []
+            for r in out["one"]:
+                ms, trips = r[key]
+                floor = (zero[key][0] if zero else 0.0) + trips * r["delay_ms"]
+                cells.append(f"{ms:.1f} ms ({trips:g}) / {floor:.1f} ms")
+            print(f"| {label} | " + " | ".join(cells) + " |")
+        cells = []
+        for r in out["one"]:
+            trips = r["f5"][1] + r["first_line"][1] + 19 * r["line"][1] + r["f8_20"][1]
+            floor = (zero["bill_20"] if zero else 0.0) + trips * r["delay_ms"]
+            cells.append(f"{r['bill_20']:.0f} ms ({trips:g}) / {floor:.0f} ms")
+        print("| 20-line bill, F5 to saved | " + " | ".join(cells) + " |")
+        print("| round trips of the run: client / wire | "
+              + " | ".join(f"{r['client_trips']} / {r['wire_turns']}" for r in out["one"]) + " |")
     if out["many"]:
         print("\n| Clerks | Delay | Bills | Duplicates | Gaps | Line p50 / p95 | F8 p50 / p95 | Server CPU |")
         print("|---|---|---|---|---|---|---|---|")

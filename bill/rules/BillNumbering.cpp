@@ -88,8 +88,23 @@ QString formatBillNumber(const QString& billDate, int sequence)
 
 BillNumbering::BillNumbering(data::Connection& writing, data::Query& sqlId) : m_writing(writing), m_sqlId(sqlId) {}
 
+BillNumbering::~BillNumbering() = default;
+
+void BillNumbering::lookForCountersOn(data::Connection& reading)
+{
+    m_readingCheck = std::make_unique<data::Query>(reading, QStringLiteral("SQL_ID_CHECK"));
+    m_readingCheck->setSql(kCountRows);
+}
+
 bool BillNumbering::counterRowExists(const QString& billDate)
 {
+    if (m_readingCheck) {
+        m_readingCheck->setParam(QStringLiteral("BILL_DATE"), billDate);
+        m_readingCheck->open();
+        const bool exists = m_readingCheck->asInteger(QStringLiteral("N")) > 0;
+        m_readingCheck->close();
+        return exists;
+    }
     m_sqlId.setSql(kCountRows);
     m_sqlId.setParam(QStringLiteral("BILL_DATE"), billDate);
     m_sqlId.open();

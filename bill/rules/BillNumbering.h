@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 
 namespace data {
@@ -25,6 +26,12 @@ QString formatBillNumber(const QString& billDate, int sequence);
 class BillNumbering {
 public:
     BillNumbering(data::Connection& writing, data::Query& sqlId);
+    ~BillNumbering();
+
+    // The counter row is looked for on this connection (a reading one: a committed row is all it needs to see, and a
+    // select there costs one round trip where the writing connection spends a transaction on it); else on the
+    // writing connection.
+    void lookForCountersOn(data::Connection& reading);
 
     // Makes sure the date has a counter row, created with LAST_ID 1; committed at once. Looked for once per date.
     void ensureCounterRow(const QString& billDate);
@@ -57,6 +64,7 @@ private:
     // Dates whose counter row this window has seen or made: a row is never removed by the window, and a draw makes
     // a vanished one again, so the date's row is not looked for a second time.
     QSet<QString> m_datesWithRow;
+    std::unique_ptr<data::Query> m_readingCheck;
 };
 
 } // namespace bill
