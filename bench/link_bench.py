@@ -21,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.realpath(__file__))
@@ -227,7 +228,8 @@ def one_clerk(link, delay, lines, repetitions):
     link.start_relay(delay)
     figures = {}
     for r in range(repetitions):
-        actions = bill_actions(lines, 0, "") + bill_actions(5, lines, "again_")
+        # The first bill meets every statement unprepared; the third, of the same size, is the window at work.
+        actions = bill_actions(lines, 0, "") + bill_actions(5, lines, "again_") + bill_actions(lines, 0, "warm_")
         script = os.path.join(link.work, f"one-{delay}-{r}.jsonl")
         marks = write_script(script, actions)
         started = time.monotonic()
@@ -253,7 +255,23 @@ def many_clerks(link, delay, clerks, bills_each, lines):
         script = os.path.join(link.work, f"many-{delay}-{k}.jsonl")
         marks = write_script(script, actions)
         procs.append((link.window(k, script), marks, time.monotonic()))
-    results = [measure(p, marks, started) for p, marks, started in procs]
+    # Every window's reports read as they come, each by a thread of its own: a report's time is its arrival.
+    results = [None] * len(procs)
+    errors = []
+
+    def read(k, proc, marks, started):
+        try:
+            results[k] = measure(proc, marks, started)
+        except Exception as e:  # reported after all windows ended
+            errors.append(e)
+
+    threads = [threading.Thread(target=read, args=(k, *p)) for k, p in enumerate(procs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
     wall = time.monotonic() - t0
     cpu = cpu_seconds(pid) - cpu0
     link.stop_relay()
@@ -308,7 +326,8 @@ def summarise_one(delay, figures, wire):
         "line": (statistics.median(lines[1:]) if len(lines) > 1 else 0.0,
                  statistics.median(line_trips[1:]) if len(line_trips) > 1 else 0),
         "first_line": (lines[0] if lines else 0.0, line_trips[0] if line_trips else 0),
-        "f8_20": med("f8_20"), "f8_5": med("again_f8_5"),
+        "f8_20": med("f8_20"), "f8_5": med("again_f8_5"), "warm_f5": med("warm_f5"),
+        "warm_line": med("warm_line"), "warm_f8_20": med("warm_f8_20"),
     }
     # F5 to saved: the 20-line bill's own steps, F5 through F8.
     reps = len(figures.get("f5", []))
@@ -318,6 +337,12 @@ def summarise_one(delay, figures, wire):
         total = figures["f5"][r][0] + sum(ms for ms, _ in figures["line"][r * n:(r + 1) * n]) + figures["f8_20"][r][0]
         totals.append(total)
     row["bill_20"] = statistics.median(totals) if totals else 0.0
+    warm = []
+    for r in range(len(figures.get("warm_f5", []))):
+        n = len(figures["warm_line"]) // len(figures["warm_f5"])
+        warm.append(figures["warm_f5"][r][0] + sum(ms for ms, _ in figures["warm_line"][r * n:(r + 1) * n])
+                    + figures["warm_f8_20"][r][0])
+    row["warm_bill_20"] = statistics.median(warm) if warm else 0.0
     # The whole run as the wire saw it (the relay's turns, attaches included) beside the client's own count.
     row["wire_turns"] = wire.get("turns") if wire else None
     row["client_trips"] = sum(rt for _, rt in figures.get("total", []))
@@ -388,7 +413,9 @@ def print_tables(out):
         print("|---|" + "---|" * len(out["one"]))
         names = [("open", "opening the window"), ("f5", "F5 and the customer (first bill)"),
                  ("again_f5", "F5 and the customer (next bill)"), ("first_line", "line 1"),
-                 ("line", "a line (median of 2–20)"), ("f8_5", "F8 at 5 lines"), ("f8_20", "F8 at 20 lines")]
+                 ("line", "a line (median of 2–20)"), ("f8_5", "F8 at 5 lines"), ("f8_20", "F8 at 20 lines"),
+                 ("warm_f5", "F5 and the customer (third bill)"), ("warm_line", "a line (third bill)"),
+                 ("warm_f8_20", "F8 at 20 lines (third bill)")]
         for key, label in names:
             cells = []
             for r in out["one"]:
@@ -402,6 +429,15 @@ def print_tables(out):
             floor = (zero["bill_20"] if zero else 0.0) + trips * r["delay_ms"]
             cells.append(f"{r['bill_20']:.0f} ms ({trips:g}) / {floor:.0f} ms")
         print("| 20-line bill, F5 to saved | " + " | ".join(cells) + " |")
+        cells = []
+        for r in out["one"]:
+            if not r.get("warm_f5"):
+                continue
+            trips = r["warm_f5"][1] + 20 * r["warm_line"][1] + r["warm_f8_20"][1]
+            floor = (zero["warm_bill_20"] if zero else 0.0) + trips * r["delay_ms"]
+            cells.append(f"{r['warm_bill_20']:.0f} ms ({trips:g}) / {floor:.0f} ms")
+        if cells:
+            print("| 20-line bill, F5 to saved (third bill) | " + " | ".join(cells) + " |")
         print("| round trips of the run: client / wire | "
               + " | ".join(f"{r['client_trips']} / {r['wire_turns']}" for r in out["one"]) + " |")
     if out["many"]:
