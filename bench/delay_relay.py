@@ -77,11 +77,13 @@ async def main():
     parser.add_argument("--to", required=True)
     parser.add_argument("--delay-ms", type=float, required=True)
     parser.add_argument("--stats")
+    parser.add_argument("--log", help="one line per chunk: time, connection, direction, bytes (for a closer look)")
     args = parser.parse_args()
     listen_host, listen_port = args.listen.rsplit(":", 1)
     to_host, to_port = args.to.rsplit(":", 1)
     hold = args.delay_ms / 2000.0
     totals = Totals()
+    log = open(args.log, "w", buffering=1) if args.log else None
 
     async def serve(client_reader, client_writer):
         try:
@@ -90,15 +92,20 @@ async def main():
             client_writer.close()
             return
         totals.connections += 1
+        number = totals.connections
         answered = [True]
 
         def up(data):
+            if log:
+                log.write(f"{time.monotonic():.6f} {number} up {len(data)}\n")
             totals.bytes_up += len(data)
             if answered[0]:
                 totals.turns += 1
                 answered[0] = False
 
         def down(data):
+            if log:
+                log.write(f"{time.monotonic():.6f} {number} down {len(data)}\n")
             totals.bytes_down += len(data)
             answered[0] = True
 

@@ -160,7 +160,8 @@ class Link:
         self.relay = subprocess.Popen(
             ["ip", "netns", "exec", self.server_ns, sys.executable, os.path.join(HERE, "delay_relay.py"),
              "--listen", f"0.0.0.0:{RELAY_PORT}", "--to", f"127.0.0.1:{SERVER_PORT}", "--delay-ms", str(delay_ms),
-             "--stats", self.relay_stats])
+             "--stats", self.relay_stats] + (["--log", os.environ["ORVANE_RELAY_LOG"]]
+                                             if os.environ.get("ORVANE_RELAY_LOG") else []))
         for _ in range(100):
             if run("ip", "netns", "exec", self.clerk_ns[0], "bash", "-c",
                    f"exec 3<>/dev/tcp/{self.server_address(0)}/{RELAY_PORT}", check=False).returncode == 0:

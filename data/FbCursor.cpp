@@ -79,7 +79,10 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, bool& ra
         connection.countRoundTrip();
         handle->execute(&status, m_transaction, m_statement->inputMetadata(), m_statement->inputBuffer(),
                         m_statement->outputMetadata(), m_statement->outputBuffer());
-        m_rowsAffected = int(handle->getAffectedRecords(&status));
+        if (m_statement->countsAffectedRows()) {
+            connection.countRoundTrip();   // the count is asked of the server
+            m_rowsAffected = int(handle->getAffectedRecords(&status));
+        }
         if (m_statement->columnCount() > 0)
             m_pending = m_statement->readRow(m_transaction);
         finish(true);

@@ -497,20 +497,27 @@ TEST_F(StoreTest, RoundTripsCounted)
     const QString wide = QStringLiteral("select cast(NAME as varchar(1000)) from T");
     fetchAll(wide);
     EXPECT_EQ(trips(reader, [&] { fetchAll(wide); }), 6u);
-    // A write outside an explicit transaction: start, execute, commit (prepared already above).
+    // A write outside an explicit transaction: start, execute, the count of rows it touched, commit (prepared
+    // already above).
     const QString insert = QStringLiteral("insert into T (ID, NAME) values (:ID, 'x')");
-    EXPECT_EQ(trips(writer, [&] { run(writer, insert, {{QStringLiteral("ID"), 100}}); }), 3u);
-    // In an explicit transaction: its start, each statement, its commit.
+    EXPECT_EQ(trips(writer, [&] { run(writer, insert, {{QStringLiteral("ID"), 100}}); }), 4u);
+    // In an explicit transaction: its start, each statement with its count, its commit.
     EXPECT_EQ(trips(writer, [&] {
                   data::Transaction transaction(writer);
                   run(writer, insert, {{QStringLiteral("ID"), 101}});
                   run(writer, insert, {{QStringLiteral("ID"), 102}});
                   transaction.commit();
               }),
-              4u);
+              6u);
     EXPECT_EQ(trips(writer, [&] {
                   data::Transaction transaction(writer);
                   run(writer, insert, {{QStringLiteral("ID"), 103}});
               }),
-              3u);   // rolled back
+              4u);   // rolled back
+    // A block is run without asking for a count.
+    const QString block = QStringLiteral("execute block (ID integer = :ID) as begin "
+                                         "insert into T (ID, NAME) values (:ID, 'b'); end");
+    run(writer, block, {{QStringLiteral("ID"), 200}});
+    EXPECT_EQ(trips(writer, [&] { run(writer, block, {{QStringLiteral("ID"), 201}}); }), 3u);
+    EXPECT_EQ(scalar(reader, QStringLiteral("select count(*) from T where NAME = 'b'")).toInt(), 2);
 }
