@@ -58,8 +58,9 @@ public:
     int cachedStatementCount() const;
 
     // The calls of this connection that wait for the server's answer, counted here on the client over the
-    // connection's life (attachments anew included): a prepare, an execute, a transaction's start, commit or
-    // rollback, and a cursor's fetch of each batch of rows (the first fetch after the open, then one per batch the
+    // connection's life (attachments anew included): a prepare, an execute (and the count of rows an insert, update
+    // or delete touched, asked after it), a transaction's start, commit or rollback, and a cursor's fetch of each
+    // batch of rows (the first fetch after the open, then one per batch the
     // remote protocol sends). Opening a cursor, closing it and freeing a statement travel with the next call and are
     // not counted; nor is the attach itself (see attachCount()). An embedded attachment counts the same calls, so
     // a figure is the same whatever the engine.
