@@ -4,6 +4,12 @@
 
 #include "bill/Settings.h"
 
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <utility>
+
 namespace data {
 class Connection;
 class Dataset;
@@ -25,6 +31,12 @@ struct BillContext {
     frame::Messages* messages = nullptr;
     HostSettings host;
     SalesParameters params;
+    // A save reads the posting checks of all its lines in one go before re-posting them one by one; the line rules
+    // answer each post from what was read (PROD_ID -> NOW_QTY, AVG_COST) until told to forget. Unset: each post
+    // reads its own.
+    std::function<void(const QHash<QString, std::pair<QVariant, QVariant>>& stockAndCost, const QString& stockId)>
+        useRepostChecks;
+    std::function<void()> forgetRepostChecks;
 };
 
 } // namespace bill

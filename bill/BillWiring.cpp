@@ -106,6 +106,7 @@ BillWiring::BillWiring(std::function<data::ConnectionParams()> params, frame::Me
     m_context.messages = &messages;
 
     m_numbering = std::make_unique<BillNumbering>(*SQLConnection2, *SQL_ID);
+    m_numbering->lookForCountersOn(*SQLConnection1);
     m_header = std::make_unique<HeaderRules>(m_context, view, *m_numbering, *linesProvider);
     m_saving = std::make_unique<BillSaving>(m_context, view, *m_numbering, *m_header, *SQL_Master, *SQL_Sub);
     m_header->attach();

@@ -47,11 +47,16 @@ class OrderImport;
 
 class TFormOrvane : public frame::TFormBaseData, public HeaderView {
     Q_OBJECT
+    // The database round trips of this program so far, every connection's (the driver's "read" step; the
+    // benchmark reports them per action).
+    Q_PROPERTY(qulonglong roundTrips READ roundTrips)
 public:
     // Builds the window, opens the reading connection and the lists, and runs the creation handler.
     // Throws data::Error when a settings file or the database fails.
     explicit TFormOrvane(QWidget* parent = nullptr);
     ~TFormOrvane() override;
+
+    static qulonglong roundTrips();
 
     void FormCreate() override;
     void DataSource1StateChange() override;

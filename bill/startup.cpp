@@ -11,6 +11,7 @@
 #include "bill/outside/ViewerLink.h"
 #include "bill/rules/FormRegistration.h"
 #include "bill/rules/SettingsReader.h"
+#include "data/Connection.h"
 #include "data/ConnectionConfig.h"
 #include "data/DataSource.h"
 #include "data/Dataset.h"
@@ -68,6 +69,11 @@ TFormOrvane::TFormOrvane(QWidget* parent) : frame::TFormBaseData(parent)
 TFormOrvane::~TFormOrvane()
 {
     closeLists();
+}
+
+qulonglong TFormOrvane::roundTrips()
+{
+    return data::Connection::roundTripsOfProcess();
 }
 
 void TFormOrvane::closeLists()

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 using namespace Firebird;
 
 namespace data {
@@ -24,6 +26,10 @@ constexpr int kPageSize = 8192;
 constexpr int kMaxCachedTexts = 512;
 
 QString noTransactionMessage() { return QStringLiteral("No transaction is active"); }
+
+// Every connection's round trips and attachments, for a figure of the whole process (the benchmark's per action).
+std::atomic<quint64> processRoundTrips{0};
+std::atomic<quint64> processAttaches{0};
 
 // The connection parameters block; the password goes to a server only, and never into any message.
 std::vector<unsigned char> connectBlock(const ConnectionParams& params, bool create)
@@ -75,16 +81,36 @@ void Connection::Impl::open()
         fb::Status status;
         attachment = fb::provider()->attachDatabase(&status, params.database.toUtf8().constData(),
                                                     unsigned(dpb.size()), dpb.data());
+        ++attaches;
+        processAttaches.fetch_add(1, std::memory_order_relaxed);
     } catch (const FbException& e) {
         fb::throwDbError(e, operation);
     }
 }
 
-void Connection::Impl::close()
+void Connection::Impl::countRoundTrip()
+{
+    ++roundTrips;
+    processRoundTrips.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Connection::Impl::close(bool lost)
 {
     if (!attachment)
         return;
     abandonCursors(nullptr);
+    if (lost) {
+        // The server rolls back what died with the attachment.
+        for (ITransaction** t : {&explicitTransaction, &readTransaction}) {
+            if (*t)
+                (*t)->release();
+            *t = nullptr;
+        }
+    }
+    if (explicitTransaction)
+        countRoundTrip();
+    if (readTransaction)
+        countRoundTrip();
     rollbackQuietly(explicitTransaction);
     rollbackQuietly(readTransaction);   // read-only: nothing to lose
     statements.clear();                 // frees every prepared statement while the attachment lives
@@ -124,13 +150,16 @@ FbStatement* Connection::Impl::acquire(const QString& text)
         transaction = own = begin(TransactionKind::ReadOnly);
     std::unique_ptr<FbStatement> statement;
     try {
+        countRoundTrip();
         statement = std::make_unique<FbStatement>(attachment, transaction, text, dialect);
     } catch (...) {
         rollbackQuietly(own);
         throw;
     }
-    if (own)
+    if (own) {
+        countRoundTrip();
         commitOwned(own, text);
+    }
     statement->busy = true;
     FbStatement* result = statement.get();
     statements[text].push_back(std::move(statement));
@@ -168,6 +197,7 @@ ITransaction* Connection::Impl::begin(TransactionKind kind)
                                        static_cast<unsigned char>(seconds >> 16),
                                        static_cast<unsigned char>(seconds >> 24)};
     const bool ro = kind == TransactionKind::ReadOnly;
+    countRoundTrip();
     try {
         fb::Status status;
         return attachment->startTransaction(&status, ro ? sizeof readOnly : sizeof readWrite,
@@ -265,7 +295,10 @@ void Connection::commit()
         throw DbError(noTransactionMessage());
     d->abandonCursors(d->explicitTransaction);
     Impl::OnLoss onLoss = Impl::OnLoss::Report;
-    d->survivingLoss(onLoss, [this] { Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit")); });
+    d->survivingLoss(onLoss, [this] {
+        d->countRoundTrip();
+        Impl::commitOwned(d->explicitTransaction, QStringLiteral("commit"));
+    });
 }
 
 void Connection::rollback()
@@ -273,6 +306,7 @@ void Connection::rollback()
     if (!d->explicitTransaction)
         return;
     d->abandonCursors(d->explicitTransaction);
+    d->countRoundTrip();
     Impl::rollbackQuietly(d->explicitTransaction);
 }
 
@@ -285,6 +319,12 @@ int Connection::cachedStatementCount() const
         count += int(statements.size());
     return count;
 }
+
+quint64 Connection::roundTrips() const { return d->roundTrips; }
+int Connection::lockTimeoutSeconds() const { return d->lockTimeoutSeconds; }
+quint64 Connection::attachCount() const { return d->attaches; }
+quint64 Connection::roundTripsOfProcess() { return processRoundTrips.load(std::memory_order_relaxed); }
+quint64 Connection::attachCountOfProcess() { return processAttaches.load(std::memory_order_relaxed); }
 
 Connection::Impl& implOf(const Connection& connection) { return *connection.d; }
 

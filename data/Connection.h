@@ -57,6 +57,22 @@ public:
     // Statements prepared and kept for reuse (the benchmarks count them).
     int cachedStatementCount() const;
 
+    // The calls of this connection that wait for the server's answer, counted here on the client over the
+    // connection's life (attachments anew included): a prepare, an execute (and the count of rows an insert, update
+    // or delete touched, asked after it), a transaction's start, commit or rollback, and a cursor's fetch of each
+    // batch of rows (the first fetch after the open, then one per batch the
+    // remote protocol sends). Opening a cursor, closing it and freeing a statement travel with the next call and are
+    // not counted; nor is the attach itself (see attachCount()). An embedded attachment counts the same calls, so
+    // a figure is the same whatever the engine.
+    quint64 roundTrips() const;
+    // How long a write waits for a row another transaction holds, as the entry said at the latest attach.
+    int lockTimeoutSeconds() const;
+    // Attachments made (the first and each one anew after a loss).
+    quint64 attachCount() const;
+    // Both of every connection of this process, ever.
+    static quint64 roundTripsOfProcess();
+    static quint64 attachCountOfProcess();
+
     struct Impl;
 
 private:

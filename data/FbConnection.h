@@ -26,6 +26,8 @@ struct Connection::Impl {
     QString installFolder;   // whose private server an embedded entry goes through; empty: the host program folder
     int dialect = 3;
     int lockTimeoutSeconds = ConnectionParams::kDefaultLockTimeoutSeconds;   // of the entry, read at each attach
+    quint64 roundTrips = 0;  // see Connection::roundTrips()
+    quint64 attaches = 0;
 
     Firebird::IAttachment* attachment = nullptr;
     Firebird::ITransaction* readTransaction = nullptr;      // Reading: the long-lived one all selects share
@@ -34,7 +36,9 @@ struct Connection::Impl {
     QSet<FbCursor*> cursors;
 
     void open();
-    void close();
+    // lost: the attachment is known to be gone; its transactions are dropped on our side only. A rollback sent to an
+    // attachment the server has ended may never be answered.
+    void close(bool lost = false);
 
     // What work that finds the attachment gone may do on a new one.
     enum class OnLoss {
@@ -50,6 +54,8 @@ struct Connection::Impl {
     // failure to attach is reported instead. `work` sets onLoss to Report before it commits.
     template <class Work>
     auto survivingLoss(OnLoss& onLoss, Work&& work) -> decltype(work());
+    // One more call that waits for the server's answer (Connection::roundTrips()).
+    void countRoundTrip();
 
     // A statement for this text, prepared once and kept; a second concurrent run of the same text gets its own.
     FbStatement* acquire(const QString& text);
@@ -80,7 +86,7 @@ auto Connection::Impl::survivingLoss(OnLoss& onLoss, Work&& work) -> decltype(wo
             if (!error.isConnectionLost())
                 throw;
             const bool runAgain = firstRun && onLoss == OnLoss::RunAgain && !explicitTransaction;
-            close();
+            close(true);
             if (!runAgain) {
                 open();
                 throw;

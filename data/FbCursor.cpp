@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using namespace Firebird;
 
 namespace data {
@@ -15,6 +17,16 @@ namespace {
 // after it began.
 constexpr qint64 kLockClockTickMs = 1000;
 constexpr qint64 kTimerSlackMs = 50;
+
+// The rows the remote protocol sends for one fetch request: as many as fill four packets of the default
+// 8 KiB buffer (TcpRemoteBufferSize), between 10 and 1,000, each row costing its message plus a small overhead.
+unsigned rowsPerBatch(IMessageMetadata* output)
+{
+    constexpr unsigned kPacketBytes = 8192, kPackets = 4, kRowOverhead = 12, kMinRows = 10, kMaxRows = 1000;
+    fb::Status status;
+    const unsigned rowBytes = (output ? output->getMessageLength(&status) : 0) + kRowOverhead;
+    return std::clamp(kPacketBytes * kPackets / rowBytes, kMinRows, kMaxRows);
+}
 
 } // namespace
 
@@ -47,6 +59,8 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connecti
         // Its own read-write transaction is committed below: from then on its effect is unknown after a loss.
         const bool commitsWrites = m_ownsTransaction && !m_wasSelect;
         if (m_statement->hasCursor()) {
+            m_batchRows = rowsPerBatch(m_statement->outputMetadata());
+            m_batchUsed = 0;
             m_resultSet = handle->openCursor(&status, m_transaction, m_statement->inputMetadata(),
                                              m_statement->inputBuffer(), m_statement->outputMetadata(), 0);
             // Over a network the first fetch is where a dead connection shows: read the first row here, where the
@@ -61,9 +75,13 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connecti
             }
             return;
         }
+        connection.countRoundTrip();
         handle->execute(&status, m_transaction, m_statement->inputMetadata(), m_statement->inputBuffer(),
                         m_statement->outputMetadata(), m_statement->outputBuffer());
-        m_rowsAffected = int(handle->getAffectedRecords(&status));
+        if (m_statement->countsAffectedRows()) {
+            connection.countRoundTrip();   // the count is asked of the server
+            m_rowsAffected = int(handle->getAffectedRecords(&status));
+        }
         if (m_statement->columnCount() > 0)
             m_pending = m_statement->readRow(m_transaction);
         if (commitsWrites)
@@ -71,18 +89,28 @@ void FbCursor::start(const QHash<QString, QVariant>& params, Mode mode, Connecti
         finish(true);
     } catch (const FbException& e) {
         DbError error = fb::toDbError(e, m_text);
-        // A writer that waited out the whole bound for a row another transaction still holds is told "update
-        // conflict", as is one whose holder committed meanwhile (which may simply run again): only the wait tells
-        // the two apart.
-        const qint64 waitedOut = connection.lockTimeoutSeconds * 1000 - kLockClockTickMs - kTimerSlackMs;
-        if (error.isUpdateConflict() && running.elapsed() >= waitedOut)
+        if (waitedOutALock(error, running))
             error = fb::lockTimeoutError(error);
         finish(false);
         throw error;
+    } catch (const DbError& e) {
+        // From the first fetch, where a statement block that writes runs.
+        finish(false);
+        if (waitedOutALock(e, running))
+            throw fb::lockTimeoutError(e);
+        throw;
     } catch (...) {
         finish(false);
         throw;
     }
+}
+
+// A writer that waited out the whole bound for a row another transaction still holds is told "update conflict", as
+// is one whose holder committed meanwhile (which may simply run again): only the wait tells the two apart.
+bool FbCursor::waitedOutALock(const DbError& error, const QElapsedTimer& running) const
+{
+    const qint64 waitedOut = m_connection->lockTimeoutSeconds * 1000 - kLockClockTickMs - kTimerSlackMs;
+    return error.isUpdateConflict() && !error.isLockTimeout() && running.elapsed() >= waitedOut;
 }
 
 FbCursor::~FbCursor()
@@ -114,6 +142,9 @@ std::optional<QVector<QVariant>> FbCursor::fetch()
 
 std::optional<QVector<QVariant>> FbCursor::fetchRow()
 {
+    if (m_batchUsed == 0)
+        m_connection->countRoundTrip();
+    m_batchUsed = (m_batchUsed + 1) % m_batchRows;
     try {
         fb::Status status;
         if (m_resultSet->fetchNext(&status, m_statement->outputBuffer()) == IStatus::RESULT_OK)
@@ -151,6 +182,7 @@ void FbCursor::finish(bool commit)
     m_connection->cursors.remove(this);
     if (m_ownsTransaction && m_transaction) {
         m_ownsTransaction = false;
+        m_connection->countRoundTrip();
         if (commit) {
             Connection::Impl::commitOwned(m_transaction, m_text);
             return;

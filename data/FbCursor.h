@@ -3,6 +3,7 @@
 
 #include "FbConnection.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,7 @@ private:
     void start(const QHash<QString, QVariant>& params, Mode mode, Connection::Impl::OnLoss& onLoss);
     // The result's next row from the server (finished and committed at its end).
     std::optional<QVector<QVariant>> fetchRow();
+    bool waitedOutALock(const DbError& error, const QElapsedTimer& running) const;
     void finish(bool commit);
 
     Connection::Impl* m_connection;
@@ -56,6 +58,10 @@ private:
     std::optional<std::optional<QVector<QVariant>>> m_first;   // an opened result's first row (or its end), read ahead
     std::optional<QVector<QVariant>> m_pending;   // a row produced by execute, handed out by the first fetch
     int m_rowsAffected = 0;
+    // Rows of the remote protocol's current batch handed out so far, and how many a batch holds: a fetch that needs
+    // a new batch waits for the server (Connection::roundTrips()).
+    unsigned m_batchUsed = 0;
+    unsigned m_batchRows = 1;
     QStringList m_columnNames;
     QHash<QString, int> m_columnIndex;
     QList<FieldDef> m_fieldDefs;

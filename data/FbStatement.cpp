@@ -63,6 +63,11 @@ FbStatement::FbStatement(IAttachment* attachment, ITransaction* transaction, con
                                           IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = m_statement->getType(&status);
         m_isSelect = type == isc_info_sql_stmt_select;
+        // An insert, update or delete with RETURNING is reported as a procedure call: only a block or a
+        // procedure itself, and DDL, are left uncounted.
+        const bool block = type == isc_info_sql_stmt_exec_procedure
+                           && text.trimmed().startsWith(QLatin1String("execute"), Qt::CaseInsensitive);
+        m_countsAffectedRows = !block && type != isc_info_sql_stmt_ddl;
         m_hasCursor = (m_statement->getFlags(&status) & IStatement::FLAG_HAS_CURSOR) != 0;
 
         m_serverIn = m_statement->getInputMetadata(&status);

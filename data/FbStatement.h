@@ -29,6 +29,9 @@ public:
     const QString& text() const { return m_text; }
     bool isSelect() const { return m_isSelect; }        // a plain select: may run read-only
     bool hasCursor() const { return m_hasCursor; }      // results are fetched through a cursor
+    // The rows a statement touched are asked of the server after it ran (a round trip of its own over a
+    // network); not for an EXECUTE BLOCK or EXECUTE PROCEDURE, whose count means nothing, nor for DDL.
+    bool countsAffectedRows() const { return m_countsAffectedRows; }
     bool busy = false;                                   // a run holds it (its buffers are in use)
 
     // Fills the input message; a parameter missing from values throws DbError "No value for parameter 'NAME'".
@@ -72,6 +75,7 @@ private:
     Firebird::IStatement* m_statement = nullptr;
     bool m_isSelect = false;
     bool m_hasCursor = false;
+    bool m_countsAffectedRows = true;
 
     Firebird::IMessageMetadata* m_serverIn = nullptr;   // as described by the server
     Firebird::IMessageMetadata* m_inMeta = nullptr;     // as we send it

@@ -13,7 +13,7 @@ namespace host {
 
 // In the order of the table of step kinds (StepKinds.cpp), which the build checks against this list.
 enum class StepKind {
-    Key, Type, Focus, Click, DoubleClick, Menu, Hover, Cell, CellButton, Message, Expect, Dump, Wait, Close, Returned, WriteFile,
+    Key, Type, Focus, Click, DoubleClick, Menu, Hover, Cell, CellButton, Message, Expect, Read, Dump, Wait, Close, Returned, WriteFile,
     Screenshot,
     Count   // not a kind: how many there are
 };
@@ -37,6 +37,7 @@ struct Step {
     QString answer;              // Message: ok | yes | no | cancel
     int number = 0;              // Wait: milliseconds; Returned: the expected value
     QJsonObject expect;          // Expect: the checks
+    QString property;            // Read: the property's name
 };
 
 struct Script {

@@ -72,6 +72,7 @@ private:
     QString runMessage(const Step& step);
     QString runExpect(const Step& step);
     QString runDump(const Step& step);
+    QString runRead(const Step& step);
     QString runClose(const Step& step);
     QString runWriteFile(const Step& step);
     QString runScreenshot(const Step& step);

@@ -490,6 +490,18 @@ QString ScriptDriver::runDump(const Step& step)
     return {};
 }
 
+QString ScriptDriver::runRead(const Step& step)
+{
+    QObject* object = findObject(step.target);
+    if (!object)
+        return QStringLiteral("no object named %1").arg(quoted(step.target));
+    const QVariant value = object->property(step.property.toUtf8().constData());
+    if (!value.isValid())
+        return QStringLiteral("%1 has no property %2").arg(quoted(step.target), quoted(step.property));
+    m_fields.append({QStringLiteral("value"), QJsonValue::fromVariant(value)});
+    return {};
+}
+
 QString ScriptDriver::runClose(const Step&)
 {
     if (QWidget* popup = QApplication::activePopupWidget()) {

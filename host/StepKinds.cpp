@@ -207,6 +207,17 @@ QString readCellButton(const QJsonValue& cell, const QJsonObject&, Step& step)
     return {};
 }
 
+QString readRead(const QJsonValue& value, const QJsonObject&, Step& step)
+{
+    const QJsonObject read = value.toObject();
+    if (!isName(read.value(QLatin1String("widget"))) || !isName(read.value(QLatin1String("property")))
+        || read.size() != 2)
+        return QStringLiteral("\"read\" needs {\"widget\":name,\"property\":name}");
+    step.target = read.value(QLatin1String("widget")).toString();
+    step.property = read.value(QLatin1String("property")).toString();
+    return {};
+}
+
 QString readMessage(const QJsonValue& text, const QJsonObject& line, Step& step)
 {
     if (!text.isString())
@@ -304,6 +315,7 @@ struct StepKindTable {
         {.kind = K::CellButton, .name = "cellbutton", .read = readCellButton, .act = &D::runCellButton},
         {.kind = K::Message, .name = "message", .options = {"answer"}, .read = readMessage, .act = &D::runMessage},
         {.kind = K::Expect, .name = "expect", .read = readExpect, .act = &D::runExpect},
+        {.kind = K::Read, .name = "read", .read = readRead, .act = &D::runRead},
         {.kind = K::Dump, .name = "dump", .read = readDump, .act = &D::runDump},
         {.kind = K::Wait, .name = "wait_ms", .read = readWait, .begin = &D::beginWait},
         {.kind = K::Close, .name = "close", .read = readClose, .act = &D::runClose},

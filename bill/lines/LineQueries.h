@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace data {
 class Connection;
@@ -21,6 +22,7 @@ public:
     QString text(const QString& column) const;
     bool isNull(const QString& column) const { return value(column).isNull(); }
     void set(const QString& column, const QVariant& value) { m_values.insert(column.toUpper(), value); }
+    void remove(const QString& column) { m_values.remove(column.toUpper()); }
 
 private:
     QHash<QString, QVariant> m_values;
@@ -38,6 +40,12 @@ public:
 
     // PRODUCT rows (all columns); the first row the database returns.
     std::optional<LookupRow> productByCode(CodeType type, const QString& code);
+    // The typed code's look-ups in one round trip: the product as productByCode, and with it the promotion of the
+    // code on the date and the product row by its id. Both are kept for the resolution running now:
+    // productById() of that product and promotion() of that code and date answer from them once, until
+    // forgetCodeRows(); any other question goes to the database.
+    std::optional<LookupRow> productWithPromotion(CodeType type, const QString& code, const QString& billDate);
+    void forgetCodeRows();
     std::optional<LookupRow> productByPack1Barcode(const QString& code);
     std::optional<LookupRow> productByPack2Barcode(const QString& code);
     std::optional<LookupRow> productById(const QString& prodId);
@@ -56,6 +64,14 @@ public:
     std::optional<LookupRow> stockOnHand(const QString& prodId, const QString& stockId);
     // PRODUCT.AVG_COST.
     std::optional<LookupRow> averageCost(const QString& prodId);
+    // The post's two checks read together, fresh, in one round trip: NOW_QTY of the product in the warehouse and
+    // its AVG_COST (each empty where the row or the value is missing, as the two look-ups above).
+    LookupRow stockAndCost(const QString& prodId, const QString& stockId);
+    // A save's re-post: the stock and cost of the bill's products as the save read them, fresh, in its own
+    // transaction (PROD_ID -> NOW_QTY, AVG_COST), kept until forgetStockAndCost(); stockAndCost() of those products
+    // in that warehouse answers from them, any other from the database.
+    void useStockAndCost(const QHash<QString, std::pair<QVariant, QVariant>>& rows, const QString& stockId);
+    void forgetStockAndCost();
 
 private:
     struct Impl;

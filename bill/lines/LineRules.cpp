@@ -68,6 +68,9 @@ void LineRules::attach()
     };
 
     Impl* impl = d.get();
+    ctx.useRepostChecks = [impl](const QHash<QString, std::pair<QVariant, QVariant>>& rows,
+                                 const QString& stockId) { impl->queries->useStockAndCost(rows, stockId); };
+    ctx.forgetRepostChecks = [impl] { impl->queries->forgetStockAndCost(); };
     lines.beforeInsert = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };
     lines.onNewRecord = [impl](data::Dataset& ds) { impl->posting->CDS_SaleSubNewRecord(ds); };
     lines.beforeEdit = [impl](data::Dataset&) { impl->ensureHeaderEditing(); };

@@ -94,23 +94,23 @@ void Posting::CDS_SaleSubBeforePost(data::Dataset& lines)
 
     // Both look-ups run on every posting, whatever the settings, and see the stock as committed right now.
     const QString prodId = f.PROD_ID.asString();
-    const auto stock = m_queries.stockOnHand(prodId, f.STOCK_ID.asString());
+    // Read together, in one round trip; checked in their order.
+    const LookupRow stockAndCost = m_queries.stockAndCost(prodId, f.STOCK_ID.asString());
     if (params.lowerQty == StockCheck::Refuse) {
         // No stock row, or an empty quantity, is less than any quantity.
-        const bool covered = stock && !stock->isNull(QStringLiteral("NOW_QTY"))
-                             && f.QTY.asFloat() <= stock->value(QStringLiteral("NOW_QTY")).toDouble();
+        const bool covered = !stockAndCost.isNull(QStringLiteral("NOW_QTY"))
+                             && f.QTY.asFloat() <= stockAndCost.value(QStringLiteral("NOW_QTY")).toDouble();
         if (!covered) {
             m_context.messages->warning(linetexts::StockShort);
             throw data::Abort();
         }
     }
 
-    const auto cost = m_queries.averageCost(prodId);
     if (params.lowerCost == CostCheck::None)
         return;
-    if (!cost || cost->isNull(QStringLiteral("AVG_COST")))
+    if (stockAndCost.isNull(QStringLiteral("AVG_COST")))
         return;
-    if (f.U_PRICE.asFloat() >= cost->value(QStringLiteral("AVG_COST")).toDouble())
+    if (f.U_PRICE.asFloat() >= stockAndCost.value(QStringLiteral("AVG_COST")).toDouble())
         return;
     m_context.messages->warning(linetexts::BelowCost);
     if (params.lowerCost == CostCheck::Refuse)

@@ -27,10 +27,12 @@ public:
     // Last step of every code entry, whatever the scheme.
     void promotion(const QString& code);
 
+    // The header's bill date, as the date-bound look-ups take it.
+    QString billDate() const;
+
 private:
     int priceFlag() const;   // throws data::ConversionError when the header's PRICE_FLAG is not a whole number
     QString custId() const;
-    QString billDate() const;
 
     MasterFields& h;
     LineFields& f;

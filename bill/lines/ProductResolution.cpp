@@ -42,6 +42,11 @@ void ProductResolution::attach()
 void ProductResolution::CDS_SaleSubTEMPPRODIDValidate(data::Field& field)
 {
     const QString code = field.asString();
+    // The rows read with the code serve this resolution only: a later one reads afresh.
+    struct Forget {
+        LineQueries& queries;
+        ~Forget() { queries.forgetCodeRows(); }
+    } forget{m_queries};
     switch (m_context.params.prodCode) {
     case ProdCode::ByCodeAndPack: resolveByCode(code); break;
     case ProdCode::BySalesBarcode: resolveBySalesBarcode(code); break;
@@ -66,7 +71,8 @@ void ProductResolution::CDS_SaleSubPROD_IDValidate(data::Field& field)
 void ProductResolution::resolveByCode(const QString& code)
 {
     m_recordedUnit.clear();
-    auto product = m_queries.productByCode(m_codeType, code);
+    // The product, its row by id (PROD_ID's rule below) and the code's promotion (after the prices) in one read.
+    auto product = m_queries.productWithPromotion(m_codeType, code, m_pricing.billDate());
     if (product && !product->text(QStringLiteral("PROD_ID")).isEmpty()) {
         m_recordedUnit = product->text(QStringLiteral("UNITNAME"));
         f.PROD_ID.setAsString(product->text(QStringLiteral("PROD_ID")));

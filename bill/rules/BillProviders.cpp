@@ -24,6 +24,24 @@ data::FieldType typeOf(const QVariant& value)
 }
 
 // A one-pass cursor over an opened direct statement; the first row is read at once so the column types are known.
+class EmptyCursor : public data::RowCursor {
+public:
+    explicit EmptyCursor(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            data::FieldDef def;
+            def.name = name;
+            def.type = data::FieldType::Text;
+            m_columns << def;
+        }
+    }
+    QList<data::FieldDef> columns() const override { return m_columns; }
+    std::optional<QVector<QVariant>> fetch() override { return std::nullopt; }
+
+private:
+    QList<data::FieldDef> m_columns;
+};
+
 class QueryCursor : public data::RowCursor {
 public:
     explicit QueryCursor(std::unique_ptr<data::Query> query) : m_query(std::move(query))
@@ -68,10 +86,15 @@ QString BillLinesProvider::commandText()
 
 std::unique_ptr<data::RowCursor> BillLinesProvider::open(const QString&)
 {
+    // A new bill's empty list costs no round trip once the statement's columns are known: as an empty result
+    // gives them, all text.
+    if (m_number.isNull() && !m_columnNames.isEmpty())
+        return std::make_unique<EmptyCursor>(m_columnNames);
     auto query = std::make_unique<data::Query>(m_reading, QStringLiteral("CDS_SaleSubQuery"));
     query->setSql(commandText());
-    query->setParam(QStringLiteral("MASTERBILLID"), m_number);
+    query->setParam(QStringLiteral("MASTERBILLID"), m_number.isNull() ? QStringLiteral("") : m_number);
     query->open();
+    m_columnNames = query->columnNames();
     return std::make_unique<QueryCursor>(std::move(query));
 }
 

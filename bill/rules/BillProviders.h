@@ -4,6 +4,7 @@
 #include "data/Provider.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace data {
@@ -18,6 +19,7 @@ class BillLinesProvider : public data::Provider {
 public:
     explicit BillLinesProvider(data::Connection& reading);
     static QString commandText();   // the constant statement; the dataset's command text is ignored
+    // A null number (a new bill's header) has no stored lines: the list opens empty without asking the database.
     void setBillNumber(const QString& number) { m_number = number; }
     const QString& billNumber() const { return m_number; }
     std::unique_ptr<data::RowCursor> open(const QString& commandText) override;
@@ -25,6 +27,7 @@ public:
 private:
     data::Connection& m_reading;
     QString m_number;
+    QStringList m_columnNames;   // as the statement returned them last
 };
 
 // The bill list's statement, as the window's layout holds it.

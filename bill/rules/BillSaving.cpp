@@ -16,7 +16,9 @@
 #include "data/Transaction.h"
 #include "frame/Messages.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace bill {
@@ -62,23 +64,65 @@ constexpr Column kLineColumns[] = {
     {"V_GIVE_QTY", Write::NumberOr0},
 };
 
-template <std::size_t N>
-QString insertStatement(const char* table, const Column (&columns)[N])
+// The bill written in one statement, so that a save costs one round trip for its writes whatever its lines: the
+// replaced bill's rows deleted (nothing when it is new), the header and up to kLinesPerBlock lines inserted, each
+// value a parameter typed as its column. Longer bills take one more block per kLinesPerBlock lines, without the
+// header. The line slotCount come in a few sizes, so that a handful of texts stays prepared; a slot left unused carries
+// USED = 0 and nulls. kLinesPerBlock keeps the input message (its declared sizes, four bytes a character) well
+// under the engine's 64 KiB.
+constexpr int kLinesPerBlock = 24;
+constexpr int kSlotSizes[] = {4, 8, 16, kLinesPerBlock};
+
+QString linePrefix(int slot) { return QStringLiteral("L%1_").arg(slot); }
+
+// The writes run as statements of their own inside the block (EXECUTE STATEMENT, the values handed over as its
+// parameters): compiled where they run, they fire the tables' triggers as they stand now, where a block prepared
+// earlier would keep those of its own preparing.
+QString insertText(const char* table, const QStringList& names)
 {
-    QStringList names, params;
-    for (const Column& column : columns) {
-        names << QString::fromLatin1(column.name);
-        params << QLatin1Char(':') + QString::fromLatin1(column.name);
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(QString::fromLatin1(table), names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(QString::fromLatin1(table), names.join(u','), marks.join(u','));
 }
 
-const QString kInsertHeader = insertStatement("ADMINISTER_MASTER", kHeaderColumns);
-const QString kInsertLine = insertStatement("ADMINISTER_SUB", kLineColumns);
-const QString kHeaderStored =
-    QStringLiteral("SELECT COUNT(*) AS N FROM ADMINISTER_MASTER WHERE MASTERBILLID = :MASTERBILLID");
-const QString kDeleteLines = QStringLiteral("DELETE FROM ADMINISTER_SUB WHERE MASTERBILLID = :MASTERBILLID");
+QString saveBlock(int slotCount)
+{
+    QStringList declared, body;
+    declared << QStringLiteral("WRITE_HEAD smallint = :WRITE_HEAD")
+             << QStringLiteral("BILL_ID type of column ADMINISTER_MASTER.MASTERBILLID = :BILL_ID");
+    QStringList headNames, headValues;
+    for (const Column& column : kHeaderColumns) {
+        const QString name = QString::fromLatin1(column.name);
+        declared << QStringLiteral("H_%1 type of column ADMINISTER_MASTER.%1 = :H_%1").arg(name);
+        headNames << name;
+        headValues << QStringLiteral("H_") + name;
+    }
+    body << QStringLiteral("if (WRITE_HEAD = 1) then begin "
+                           "execute statement ('delete from ADMINISTER_SUB where MASTERBILLID = ?') (BILL_ID); "
+                           "execute statement ('delete from ADMINISTER_MASTER where MASTERBILLID = ?') (BILL_ID); "
+                           "execute statement ('%1') (%2); end")
+                .arg(insertText("ADMINISTER_MASTER", headNames), headValues.join(u','));
+    QStringList lineNames;
+    for (const Column& column : kLineColumns)
+        lineNames << QString::fromLatin1(column.name);
+    const QString lineInsert = insertText("ADMINISTER_SUB", lineNames);
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const QString p = linePrefix(slot);
+        declared << QStringLiteral("%1USED smallint = :%1USED").arg(p);
+        QStringList values;
+        for (const QString& name : std::as_const(lineNames)) {
+            declared << QStringLiteral("%1%2 type of column ADMINISTER_SUB.%2 = :%1%2").arg(p, name);
+            values << p + name;
+        }
+        body << QStringLiteral("if (%1USED = 1) then execute statement ('%2') (%3);")
+                    .arg(p, lineInsert, values.join(u','));
+    }
+    return QStringLiteral("execute block (%1) as begin %2 end")
+        .arg(declared.join(QStringLiteral(", ")), body.join(u' '));
+}
+
 const QString kDeleteHeader = QStringLiteral("DELETE FROM ADMINISTER_MASTER WHERE MASTERBILLID = :MASTERBILLID");
 const QString kPostedToSale = QStringLiteral("SELECT COUNT(*) AS N FROM POSTOSALE WHERE MASTERBILLID = :MASTERBILLID");
 
@@ -242,16 +286,47 @@ void BillSaving::CDS_SaleMasterBeforePost(data::Dataset& master)
 void BillSaving::numberAndSave(data::Dataset& master)
 {
     MasterFields& h = *m_head;
+    data::Dataset& lines = *m_context.lines;
+    // One transaction carries the whole save in two statements: the first draws a new bill's number (in a
+    // transaction of its own inside it, committed at once as a draw always was) and reads every line's stock and
+    // cost for the re-post's checks; the second writes the bill.
+    // A transaction that only starts has sent nothing: one that finds the connection gone starts on a new
+    // attachment (the data layer's reconnection rule), so a save after a restart goes on with the same F8.
+    const auto transaction = std::make_unique<data::Transaction>(*m_context.writing);
+    QString drawDate;
     if (master.state() == data::DatasetState::Insert) {
         const QString date = h.BILL_DATE.asString();
-        if (m_pendingNumber.isEmpty() || m_pendingDate != date) {
-            m_pendingNumber = m_numbering.drawNumber(date);
-            m_pendingDate = date;
-        }
-        h.MASTERBILLID.setValue(m_pendingNumber);
+        if (m_pendingNumber.isEmpty() || m_pendingDate != date)
+            drawDate = date;
     }
+    QStringList prodIds;
+    const int prodId = m_columns->PROD_ID.index();
+    for (int row = 0; row < lines.recordCount(); ++row)
+        prodIds << lines.valueAt(row, prodId).toString();
+    // The lines take the header's warehouse when they are re-posted below.
+    const QString stockId = h.STOCK_ID.asString();
+    const BillNumbering::SaveReads reads = m_numbering.drawWithChecks(drawDate, prodIds, stockId);
+    if (!drawDate.isEmpty()) {
+        m_pendingNumber = reads.number;
+        m_pendingDate = drawDate;
+    }
+    if (master.state() == data::DatasetState::Insert)
+        h.MASTERBILLID.setValue(m_pendingNumber);
 
-    repostLines(master);
+    {
+        // Each post of the re-post checks its line against what was just read, in the order it always did.
+        struct ForgetChecks {
+            BillContext& context;
+            ~ForgetChecks()
+            {
+                if (context.forgetRepostChecks)
+                    context.forgetRepostChecks();
+            }
+        } forgetChecks{m_context};
+        if (m_context.useRepostChecks)
+            m_context.useRepostChecks(reads.stockAndCost, stockId);
+        repostLines(master);
+    }
 
     h.CHG_DATE.setValue(billDateText(m_header.today()));
     h.CHG_USER.setValue(m_context.host.userId);
@@ -262,7 +337,15 @@ void BillSaving::numberAndSave(data::Dataset& master)
     h.RECED_AMT.setValue(settled.received);
 
     // Written here rather than after the post, so that a failed write leaves the bill visibly unsaved.
-    saveBill(master);
+    m_view.setBusy(true);
+    try {
+        saveBill(master);
+        transaction->commit();
+    } catch (...) {
+        m_view.setBusy(false);
+        throw;
+    }
+    m_view.setBusy(false);
 }
 
 void BillSaving::repostLines(data::Dataset&)
@@ -310,7 +393,7 @@ void BillSaving::repostLines(data::Dataset&)
     lines.enableControls();
 }
 
-void BillSaving::saveBill(data::Dataset& master)
+void BillSaving::saveBill(data::Dataset&)
 {
     data::Dataset& lines = *m_context.lines;
     if (lines.isEmpty())
@@ -319,59 +402,53 @@ void BillSaving::saveBill(data::Dataset& master)
     const QDate shownAccount = m_view.shownAccountDate();
     const QString accountDate = shownAccount.isValid() ? billDateText(shownAccount) : m_head->ACC_DATE.asString();
 
-    m_view.setBusy(true);
-    try {
-        data::Transaction transaction(*m_context.writing);
-        m_sqlMaster.setSql(kHeaderStored);
-        m_sqlMaster.setParam(QStringLiteral("MASTERBILLID"), number);
-        m_sqlMaster.open();
-        const bool stored = m_sqlMaster.asInteger(QStringLiteral("N")) > 0;
-        m_sqlMaster.close();
-        if (stored) {
-            m_sqlSub.setSql(kDeleteLines);
-            m_sqlSub.setParam(QStringLiteral("MASTERBILLID"), number);
-            m_sqlSub.execute();
-            m_sqlMaster.setSql(kDeleteHeader);
-            m_sqlMaster.setParam(QStringLiteral("MASTERBILLID"), number);
-            m_sqlMaster.execute();
-        }
-        insertHeader(master, accountDate);
+    // In the save's transaction, which numberAndSave() commits.
+    {
         const int prodId = m_columns->PROD_ID.index();
         const QString billDate = m_head->BILL_DATE.asString();
+        std::vector<int> stored;
         for (int row = 0; row < lines.recordCount(); ++row) {
-            if (lines.valueAt(row, prodId).toString().isEmpty())
-                continue;
-            insertLine(row, billDate, accountDate);
+            if (!lines.valueAt(row, prodId).toString().isEmpty())
+                stored.push_back(row);
         }
-        transaction.commit();
-    } catch (...) {
-        m_view.setBusy(false);
-        throw;
+        // The header goes with the first block, which also clears the bill's old rows; always one block at least.
+        std::size_t next = 0;
+        bool head = true;
+        while (head || next < stored.size()) {
+            const std::size_t count = std::min<std::size_t>(kLinesPerBlock, stored.size() - next);
+            int slotCount = kLinesPerBlock;
+            for (int size : kSlotSizes) {
+                if (std::size_t(size) >= count) {
+                    slotCount = size;
+                    break;
+                }
+            }
+            m_sqlSub.setSql(saveBlock(slotCount));
+            m_sqlSub.setParam(QStringLiteral("WRITE_HEAD"), head ? 1 : 0);
+            m_sqlSub.setParam(QStringLiteral("BILL_ID"), number);
+            for (std::size_t i = 0; i < std::size(kHeaderColumns); ++i) {
+                const Column& column = kHeaderColumns[i];
+                m_sqlSub.setParam(QStringLiteral("H_") + QString::fromLatin1(column.name),
+                                  written(m_columns->header[i]->value(), column.write, {}, accountDate));
+            }
+            for (int slot = 0; slot < slotCount; ++slot) {
+                const QString p = linePrefix(slot);
+                const bool used = std::size_t(slot) < count;
+                m_sqlSub.setParam(p + QStringLiteral("USED"), used ? 1 : 0);
+                for (std::size_t i = 0; i < std::size(kLineColumns); ++i) {
+                    const Column& column = kLineColumns[i];
+                    QVariant value;
+                    if (used)
+                        value = written(lines.valueAt(stored[next + slot], m_columns->line[i]), column.write, billDate,
+                                        accountDate);
+                    m_sqlSub.setParam(p + QString::fromLatin1(column.name), value);
+                }
+            }
+            m_sqlSub.execute();
+            next += count;
+            head = false;
+        }
     }
-    m_view.setBusy(false);
-}
-
-void BillSaving::insertHeader(data::Dataset&, const QString& accountDate)
-{
-    m_sqlMaster.setSql(kInsertHeader);
-    for (std::size_t i = 0; i < std::size(kHeaderColumns); ++i) {
-        const Column& column = kHeaderColumns[i];
-        m_sqlMaster.setParam(QString::fromLatin1(column.name),
-                             written(m_columns->header[i]->value(), column.write, {}, accountDate));
-    }
-    m_sqlMaster.execute();
-}
-
-void BillSaving::insertLine(int row, const QString& billDate, const QString& accountDate)
-{
-    const data::Dataset& lines = *m_context.lines;
-    m_sqlSub.setSql(kInsertLine);
-    for (std::size_t i = 0; i < std::size(kLineColumns); ++i) {
-        const Column& column = kLineColumns[i];
-        const QVariant value = lines.valueAt(row, m_columns->line[i]);
-        m_sqlSub.setParam(QString::fromLatin1(column.name), written(value, column.write, billDate, accountDate));
-    }
-    m_sqlSub.execute();
 }
 
 void BillSaving::CDS_SaleMasterAfterPost(data::Dataset&)

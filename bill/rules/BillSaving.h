@@ -55,8 +55,6 @@ private:
     bool hasStoredLine() const;
     void repostLines(data::Dataset& master);
     void saveBill(data::Dataset& master);
-    void insertHeader(data::Dataset& master, const QString& accountDate);
-    void insertLine(int row, const QString& billDate, const QString& accountDate);
 
     BillContext& m_context;
     HeaderView& m_view;

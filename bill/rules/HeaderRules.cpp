@@ -143,7 +143,10 @@ void HeaderRules::reloadLines()
 {
     data::Dataset& lines = *m_context.lines;
     lines.close();
-    m_lines.setBillNumber(m_fields->MASTERBILLID.asString());
+    // A header being inserted stands for no stored bill (its number is a placeholder until the save draws one).
+    const QVariant number = m_fields->MASTERBILLID.value();
+    const bool stored = m_context.master->state() != data::DatasetState::Insert && !number.isNull();
+    m_lines.setBillNumber(stored ? number.toString() : QString());
     lines.setCommandText(BillLinesProvider::commandText());
     lines.open();
 }
@@ -223,6 +226,9 @@ void HeaderRules::CDS_SaleMasterSALES_IDValidate(data::Field& field)
 
 QString HeaderRules::projectName(const QString& projectId)
 {
+    // No project: nothing to look up (the save stores an empty id as ''), and no round trip spent on it.
+    if (projectId.isEmpty())
+        return QString();
     data::Query& query = *m_context.query1;
     query.setSql(kProjectName);
     query.setParam(QStringLiteral("PROJ_ID"), projectId);

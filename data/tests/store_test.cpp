@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -471,3 +472,61 @@ TEST(StoreProcesses, TwoProcessesShareOneEmbeddedFile)
 }
 
 } // namespace
+
+// The client's count of the calls that wait for the server: a select prepared once then run again, a cursor over
+// more rows than one batch, a write in a short transaction of its own and in an explicit one. The figures are the
+// same embedded and through a server; the process's total moves with them.
+TEST_F(StoreTest, RoundTripsCounted)
+{
+    for (int i = 1; i <= 50; ++i)
+        run(writer, QStringLiteral("insert into T (ID, NAME) values (:ID, 'x')"), {{QStringLiteral("ID"), i}});
+    const auto trips = [](Connection& c, const std::function<void()>& work) {
+        const quint64 before = c.roundTrips(), processBefore = Connection::roundTripsOfProcess();
+        work();
+        const quint64 spent = c.roundTrips() - before;
+        EXPECT_EQ(Connection::roundTripsOfProcess() - processBefore, spent);
+        return spent;
+    };
+    const QString byId = QStringLiteral("select NAME from T where ID = :ID");
+    // The shared read transaction's start, the prepare, the fetch that brings the row and the end.
+    EXPECT_EQ(trips(reader, [&] { scalar(reader, byId, {{QStringLiteral("ID"), 1}}); }), 3u);
+    EXPECT_EQ(trips(reader, [&] { scalar(reader, byId, {{QStringLiteral("ID"), 2}}); }), 1u);
+    // Rows of a small message come 1,000 to a batch (with the end of the rows); a wide one (four bytes a character)
+    // ten to a batch: five batches, then the one that says there are no more.
+    const auto fetchAll = [&](const QString& sql) {
+        Query q(reader, QStringLiteral("q"));
+        q.setSql(sql);
+        int rows = 0;
+        for (q.open(); !q.eof(); q.next())
+            ++rows;
+        EXPECT_EQ(rows, 50);
+    };
+    fetchAll(QStringLiteral("select ID from T"));
+    EXPECT_EQ(trips(reader, [&] { fetchAll(QStringLiteral("select ID from T")); }), 1u);
+    const QString wide = QStringLiteral("select cast(NAME as varchar(1000)) from T");
+    fetchAll(wide);
+    EXPECT_EQ(trips(reader, [&] { fetchAll(wide); }), 6u);
+    // A write outside an explicit transaction: start, execute, the count of rows it touched, commit (prepared
+    // already above).
+    const QString insert = QStringLiteral("insert into T (ID, NAME) values (:ID, 'x')");
+    EXPECT_EQ(trips(writer, [&] { run(writer, insert, {{QStringLiteral("ID"), 100}}); }), 4u);
+    // In an explicit transaction: its start, each statement with its count, its commit.
+    EXPECT_EQ(trips(writer, [&] {
+                  data::Transaction transaction(writer);
+                  run(writer, insert, {{QStringLiteral("ID"), 101}});
+                  run(writer, insert, {{QStringLiteral("ID"), 102}});
+                  transaction.commit();
+              }),
+              6u);
+    EXPECT_EQ(trips(writer, [&] {
+                  data::Transaction transaction(writer);
+                  run(writer, insert, {{QStringLiteral("ID"), 103}});
+              }),
+              4u);   // rolled back
+    // A block is run without asking for a count.
+    const QString block = QStringLiteral("execute block (ID integer = :ID) as begin "
+                                         "insert into T (ID, NAME) values (:ID, 'b'); end");
+    run(writer, block, {{QStringLiteral("ID"), 200}});
+    EXPECT_EQ(trips(writer, [&] { run(writer, block, {{QStringLiteral("ID"), 201}}); }), 3u);
+    EXPECT_EQ(scalar(reader, QStringLiteral("select count(*) from T where NAME = 'b'")).toInt(), 2);
+}

@@ -167,6 +167,12 @@ const ScriptCase kPassing[] = {
      {}, 0,
      {R"({"ok":true})", R"({"ok":true})", R"({"ok":true})", R"({"ok":true})",
       R"({"step":5,"ok":true,"dump":{"state":"browse","rows":[{"PROD_ID":"A0001","V_QTY":1},{"PROD_ID":null,"V_QTY":5}]}})"}},
+    // A widget's Qt property is reported as it stands (the benchmark reads the window's round trips this way).
+    {"ReadProperty",
+     {R"({"key":"F5"})", R"({"read":{"widget":"lblStatus","property":"text"}})",
+      R"({"read":{"widget":"FormFake","property":"objectName"}})"},
+     {}, 0,
+     {R"({"ok":true})", R"({"step":2,"ok":true,"value":"F5"})", R"({"step":3,"ok":true,"value":"FormFake"})"}},
     {"CloseAndReturnedValues",
      {R"({"close":true})", R"({"returned":0})", R"({"expect":{"widget":"lblStatus","text":""}})",
       R"({"click":"btnOk"})", R"({"returned":-1})"},
@@ -302,6 +308,10 @@ const ScriptCase kFailing[] = {
      {R"({"dump":"edtCode"})"},
      {}, 1,
      {R"({"step":1,"ok":false})"}},
+    {"ReadUnknownProperty",
+     {R"({"read":{"widget":"lblStatus","property":"noSuchProperty"}})"},
+     {}, 1,
+     {R"({"step":1,"ok":false,"error":"\"lblStatus\" has no property \"noSuchProperty\""})"}},
     {"HoverOutsideTheWidget",
      {R"({"hover":"pnlTrack","at":[200,10]})"},
      {}, 1,
@@ -374,6 +384,8 @@ TEST_F(Driver, BadScriptLinesAreRefusedBeforeRunning)
         // A line naming two kinds is the one tried first, and the other's name an unknown key.
         {R"({"hover":"pnlTrack","cell":{"grid":"grdLines","row":0,"field":"V_QTY"}})", "unknown key \"cell\""},
         {R"({"close":true,"returned":0})", "unknown key \"returned\""},
+        {R"({"read":{"widget":"lblStatus"}})", "read"},
+        {R"({"read":{"widget":"lblStatus","property":"text","of":1}})", "read"},
     };
     for (const auto& c : cases) {
         const HostRun run = hosttest::runHost(folder(), {R"({"close":true})", QString::fromUtf8(c.line)});

@@ -44,4 +44,20 @@ TEST_F(StatementsTest, LookUpsAreReusedFromLineToLine)
     EXPECT_EQ(lookupStatements(), first);
 }
 
+// Over a slow link a line waits for the server twice: once for its code (the product, its row by id and the code's
+// promotion in one statement) and once at its post (stock and cost together), whatever line of the bill it is.
+TEST_F(StatementsTest, ALineWaitsForTheServerOnceForItsCodeAndOnceAtItsPost)
+{
+    openBill();
+    ASSERT_TRUE(typeCode("A0001"));
+    ASSERT_TRUE(post());
+    for (const char* code : {"A0002", "A0001", "A0003"}) {
+        const quint64 before = reading->roundTrips();
+        ASSERT_TRUE(typeCode(QString::fromLatin1(code)));
+        EXPECT_EQ(reading->roundTrips() - before, 1u) << code;
+        ASSERT_TRUE(post());
+        EXPECT_EQ(reading->roundTrips() - before, 2u) << code;
+    }
+}
+
 } // namespace linetest
