@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -204,6 +205,7 @@ QString typeStep(const QString& text)
 struct Targets {
     QString bill;
     QString product;
+    int billsShown = 0;   // how many the list holds: no more moves back than that from the last
 };
 
 Targets targetsOf(const QString& folder, qint64 bills)
@@ -217,6 +219,7 @@ Targets targetsOf(const QString& folder, qint64 bills)
     if (rows.isEmpty())
         fail(QStringLiteral("no bills in %1").arg(folder));
     Targets t;
+    t.billsShown = int(std::min<qint64>(bills, std::numeric_limits<int>::max()));
     t.bill = rows.at(std::max<qsizetype>(0, rows.size() - 100)).toObject().value(QLatin1String("MASTERBILLID")).toString();
     // Generated products are P000014 … P<bills / 10>.
     t.product = QStringLiteral("P%1").arg(std::max<qint64>(14, bills / 10 - 50), 6, 10, QLatin1Char('0'));
@@ -300,7 +303,7 @@ const std::vector<FigureDef>& figures()
          }},
         // Three packets back from the last bill: the window reads the packets before it and lets go of the rows
         // behind.
-        {Figure::PriorAcrossWindows, "PriorAcrossWindows", [](const Targets&) { return priorFromLast(1600); }},
+        {Figure::PriorAcrossWindows, "PriorAcrossWindows", [](const Targets& t) { return priorFromLast(std::min(1600, t.billsShown - 1)); }},
         {Figure::JumpSearch, "F1Search", [](const Targets& t) {
              Script s;
              // From the first bill, so that the list holds only its first rows when the bill is looked up.
