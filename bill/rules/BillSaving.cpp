@@ -292,7 +292,7 @@ void BillSaving::numberAndSave(data::Dataset& master)
     // cost for the re-post's checks; the second writes the bill.
     // A transaction that only starts has sent nothing: one that finds the connection gone starts on a new
     // attachment (the data layer's reconnection rule), so a save after a restart goes on with the same F8.
-    const auto transaction = std::make_unique<data::Transaction>(*m_context.writing);
+    data::Transaction transaction(*m_context.writing);
     QString drawDate;
     if (master.state() == data::DatasetState::Insert) {
         const QString date = h.BILL_DATE.asString();
@@ -340,7 +340,7 @@ void BillSaving::numberAndSave(data::Dataset& master)
     m_view.setBusy(true);
     try {
         saveBill(master);
-        transaction->commit();
+        transaction.commit();
     } catch (...) {
         m_view.setBusy(false);
         throw;

@@ -89,7 +89,7 @@ namespace {
 // without a word costs no paint at all.
 class LeavingRowWatch : public QObject {
 public:
-    LeavingRowWatch(QAbstractItemView* view, int row) : QObject(view), m_view(view), m_row(row)
+    explicit LeavingRowWatch(QAbstractItemView* view) : QObject(view), m_view(view)
     {
         qApp->installEventFilter(this);
     }
@@ -108,7 +108,6 @@ protected:
 
 private:
     QAbstractItemView* m_view;
-    int m_row;
     bool m_shown = false;
 };
 
@@ -125,7 +124,7 @@ void DbGrid::markLeavingRow(int row)
         selectionModel()->select(whole, QItemSelectionModel::ClearAndSelect);
     }
     delete m_leavingWatch;
-    m_leavingWatch = new LeavingRowWatch(this, row);
+    m_leavingWatch = new LeavingRowWatch(this);
 }
 
 void DbGrid::unmarkLeavingRow()
